@@ -1,0 +1,33 @@
+# The two commands a newcomer needs are `make run` and `make test`; both install what is missing.
+PRESET ?= dev
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup build run test test-asan bench fuzz format clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@scripts/run.sh build/$(PRESET)
+
+test: setup
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci
+	ctest --preset ci
+
+bench: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	@scripts/bench.sh build/release
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,49 @@
+#include "decoding/frame_buffer.h"
+
+#include <algorithm>
+
+namespace korvenix {
+
+void FrameBuffer::Store(int first, std::span<const std::uint8_t> bytes) {
+  if (first < 1 || first > kFrameBufferSize) return;
+  const auto room = static_cast<std::size_t>(kFrameBufferSize - first + 1);
+  const auto count = std::min(room, bytes.size());
+  std::copy_n(bytes.begin(), count, bytes_.begin() + first);
+}
+
+double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first, int last,
+                     bool isUnsigned, const Notifier& notify) {
+  const long long upperBound = lowerBound + static_cast<long long>(bytes.size()) - 1;
+  long long lastIndex = last <= 0 ? upperBound : last;
+  if (lastIndex < first || first < 0) {
+    if (notify) notify(kRangeMessage);
+    return -1;
+  }
+  if (first < lowerBound || lastIndex > upperBound) return 0;
+
+  auto at = [&](long long index) {
+    return static_cast<double>(bytes[static_cast<std::size_t>(index - lowerBound)]);
+  };
+  double sum = at(first);
+  double multiplier = 1;
+  for (long long i = first + 1; i <= lastIndex; ++i) {
+    multiplier *= 256;
+    const double byte = at(i);
+    const bool negativeWeight = i == lastIndex && byte > 127 && !isUnsigned;
+    sum += (negativeWeight ? byte - 256 : byte) * multiplier;
+  }
+  return sum;
+}
+
+std::uint16_t ReadU16BE(const FrameBuffer& buffer, int position) {
+  return static_cast<std::uint16_t>(buffer[position] << 8 | buffer[position + 1]);
+}
+
+std::uint32_t ReadU32BE(const FrameBuffer& buffer, int position) {
+  return static_cast<std::uint32_t>(buffer[position]) << 24 |
+         static_cast<std::uint32_t>(buffer[position + 1]) << 16 |
+         static_cast<std::uint32_t>(buffer[position + 2]) << 8 |
+         static_cast<std::uint32_t>(buffer[position + 3]);
+}
+
+}  // namespace korvenix

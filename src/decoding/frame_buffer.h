@@ -1,0 +1,55 @@
+#pragma once
+// The frame buffer holds the one frame being decoded, at the 1-based positions the packet layout
+// uses:
+//
+//   position 1        KISS command byte (the server-log reader leaves it as it was)
+//   positions 2..8    AX.25 destination address (six shifted characters, SSID octet)
+//   positions 9..15   AX.25 source address
+//   position 16       control byte, position 17 PID
+//   positions 18..    information field: information byte k lies at position 18 + k
+//
+// It starts as zeros and is never cleared: a short frame leaves the bytes of an earlier, longer
+// one behind it, and the decoder reads its fixed positions whatever the frame's length.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace korvenix {
+
+inline constexpr int kFrameBufferSize = 512;
+
+class FrameBuffer {
+ public:
+  // Position 1 to 512. Callers keep to that range; the decoder reads only 19 to 187.
+  std::uint8_t& operator[](int position) { return bytes_[static_cast<std::size_t>(position)]; }
+  std::uint8_t operator[](int position) const { return bytes_[static_cast<std::size_t>(position)]; }
+
+  // Stores bytes at positions first, first + 1, ...; whatever would land beyond 512 is dropped.
+  void Store(int first, std::span<const std::uint8_t> bytes);
+
+ private:
+  std::array<std::uint8_t, kFrameBufferSize + 1> bytes_{};  // index 0 unused
+};
+
+// Receives the messages the core would show in a message box; the window turns them into one.
+using Notifier = std::function<void(std::string_view message)>;
+
+inline constexpr std::string_view kRangeMessage =
+    "Start record can not be greater then End record...!";
+
+// Assembles a number from bytes[first..last] of an array whose first index is lowerBound,
+// least significant byte first. last <= 0 means "to the array's upper bound". In signed mode the
+// last byte of a range of two or more has a negative weight (two's complement).
+// Returns -1 (after notifying kRangeMessage) for last < first or first < 0, and 0 when the range
+// leaves the array.
+double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first, int last,
+                     bool isUnsigned, const Notifier& notify = {});
+
+// Unsigned big-endian fields; the whole field lies within positions 1 to 512.
+std::uint16_t ReadU16BE(const FrameBuffer& buffer, int position);
+std::uint32_t ReadU32BE(const FrameBuffer& buffer, int position);
+
+}  // namespace korvenix
