@@ -1,0 +1,33 @@
+#pragma once
+// The fixed-width ".tlm" report of what the channel grid shows: 79 CR LF lines, two channels per
+// line (0..151; channel 152 is not in the report).
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "decoding/channel_table.h"
+#include "decoding/tlm_store.h"
+
+namespace korvenix {
+
+// Blanks appended up to width; never cuts.
+std::string PadRight(std::string_view text, int width);
+
+// The texts of the grid: option captions, value boxes, unit labels, and the flight-unit label.
+struct GridTexts {
+  std::array<std::string, kChannelCount> names;
+  std::array<std::string, kChannelCount> values;
+  std::array<std::string, kChannelCount> units;
+  std::string flightUnitLabel;
+};
+
+// Names and units from the channel table, values of record n of each set in display format, as
+// the record browser shows record n.
+GridTexts GridTextsOfRecord(const TlmStore& store, int recordNumber,
+                            std::string flightUnitLabel, char decimalSeparator);
+
+void WriteTlmReport(std::ostream& out, const GridTexts& grid);
+
+}  // namespace korvenix
