@@ -10,9 +10,15 @@ constexpr DisplayFormat kInteger = DisplayFormat::kInteger;
 constexpr DisplayFormat kFixed2 = DisplayFormat::kFixed2;
 
 constexpr Conversion kRaw{1, 0, 0};
-constexpr Conversion Scale(double c) { return {c, 0, 0}; }
-constexpr Conversion Linear(double c, double k) { return {c, 0, k}; }
-constexpr Conversion Quadratic(double a, double b, double k) { return {a, b, k}; }
+constexpr Conversion Scale(double c) {
+  return {c, 0, 0};
+}
+constexpr Conversion Linear(double c, double k) {
+  return {c, 0, k};
+}
+constexpr Conversion Quadratic(double a, double b, double k) {
+  return {a, b, k};
+}
 
 constexpr Channel Same(std::string_view name, std::string_view unit, std::uint8_t type,
                        int position, FieldWidth width, Conversion conversion,

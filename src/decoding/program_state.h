@@ -22,8 +22,8 @@ struct ProgramState {
   FrameBuffer frameBuffer;
   TlmStore store;
 
-  std::string frameTime;     // reception time applying to the frame being decoded (<= 19 chars)
-  std::string dumpLine;      // hex dump of the frame being decoded
+  std::string frameTime;  // reception time applying to the frame being decoded (<= 19 chars)
+  std::string dumpLine;   // hex dump of the frame being decoded
   std::int16_t frameLength = 0;
 
   ViewTexts view;

@@ -19,4 +19,9 @@ void AppendValue(std::string& out, double value, DisplayFormat format, char deci
 
 std::string FormatValue(double value, DisplayFormat format, char decimalSeparator);
 
+namespace detail {
+// The reference the fast formatters must agree with: std::to_chars in fixed notation.
+std::string FormatFixedExact(double value, int precision, char decimalSeparator);
+}  // namespace detail
+
 }  // namespace korvenix

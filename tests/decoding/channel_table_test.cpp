@@ -42,8 +42,8 @@ TEST(ChannelTableTest, RecordSetRuleFollowsPacketType) {
   int emptyUnits = 0;
   for (int i = 0; i < kChannelCount; ++i) {
     SCOPED_TRACE(i);
-    const auto expected = ChannelAt(i).packetType == kPowerPacketType ? RecordSet::kPower
-                                                                       : RecordSet::kTelemetry;
+    const auto expected =
+        ChannelAt(i).packetType == kPowerPacketType ? RecordSet::kPower : RecordSet::kTelemetry;
     EXPECT_EQ(RecordSetOf(i), expected);
     if (ChannelAt(i).unit.empty()) {
       ++emptyUnits;
@@ -85,7 +85,8 @@ TEST(ChannelTableTest, ConversionsEvaluateAsWritten) {
       {"VBATT2_I FU3 step", 39, kFu3, 10, -1.592742 * 10 + 0.698943},
       {"VBATT2_I FU4", 39, kFu4, 10, 0.691289 * 10 - 2.513771},
       {"33VBUS_I FU3 linear", 37, kFu3, 200, 1.107836 * 200 - 0.557554},
-      {"33VBUS_I FU4 quadratic", 37, kFu4, 200, 1.03209 * 200 + 0.002227 * (200.0 * 200) + 1.776704},
+      {"33VBUS_I FU4 quadratic", 37, kFu4, 200,
+       1.03209 * 200 + 0.002227 * (200.0 * 200) + 1.776704},
       {"5VBUS_I FU3", 46, kFu3, 300, 0.933127 * 300 + 0.001635 * (300.0 * 300) - 2.301593},
       {"5VBUS_I FU4", 46, kFu4, 300, 0.94237 * 300 + 0.001365 * (300.0 * 300) - 2.437741},
       {"HIST_BATT_I at 0", 71, kFu3, 0, -64333},

@@ -83,7 +83,7 @@ TEST_F(PacketDecoderTest, PowerRecordTakesLastTelemetryRtcNotTheCaption) {
   Rtc({16, 3, 17, 9, 5, 0});
   DecodeFrame(*state);
   state->view.rtcCaption = "RTC: shown by the browser";  // the record browser rewrote it
-  ResetCounts(*state);                                     // a new load: the text carries over
+  ResetCounts(*state);                                   // a new load: the text carries over
 
   Frame(kFu3Byte, kPowerPacketType, 0, "", "");
   DecodeFrame(*state);

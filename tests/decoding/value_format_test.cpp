@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace korvenix {
 namespace {
 
@@ -47,6 +51,53 @@ TEST(ValueFormatTest, AppendsToExistingText) {
   text += ';';
   AppendInteger(text, 17);
   EXPECT_EQ(text, "x;17,00;17");
+}
+
+}  // namespace
+}  // namespace korvenix
+
+namespace korvenix {
+namespace {
+
+// The fast formatter must give the reference text for every value a channel can hold.
+TEST(ValueFormatTest, FastPathAgreesWithReferenceForEveryRawFieldValue) {
+  for (int i = 0; i < kChannelCount; ++i) {
+    const Channel& c = ChannelAt(i);
+    const std::uint32_t limit = c.width == FieldWidth::kU8 ? 0x100 : 0x10000;
+    for (const Conversion* conversion : {&c.fu3, &c.fu4}) {
+      for (std::uint32_t x = 0; x < limit; ++x) {
+        const double value = conversion->Apply(x);
+        const std::string fast = FormatValue(value, DisplayFormat::kFixed2, ',');
+        if (fast != detail::FormatFixedExact(value, 2, ',')) {
+          FAIL() << "channel " << i << " x " << x << " gives " << fast;
+        }
+      }
+    }
+  }
+}
+
+TEST(ValueFormatTest, FastPathAgreesWithReferenceOnAwkwardValues) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next = [&state] {  // splitmix64
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  };
+  std::vector<double> values = {0.005,  0.015,  0.125, 1.005,   2.675, 1e15 + 0.5,
+                                9.1e13, 4.5e15, 1e300, -1e-300, 5e-324};
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude =
+        std::ldexp(static_cast<double>(next() >> 11) * 0x1p-53, static_cast<int>(next() % 60) - 10);
+    values.push_back(i % 2 ? -magnitude : magnitude);
+    values.push_back(static_cast<double>(next() % 2000000) / 1000 + 0.005);  // near ties
+  }
+  for (double v : values) {
+    ASSERT_EQ(FormatValue(v, DisplayFormat::kFixed2, '.'), detail::FormatFixedExact(v, 2, '.'))
+        << v;
+    ASSERT_EQ(FormatValue(v, DisplayFormat::kInteger, '.'), detail::FormatFixedExact(v, 0, '.'))
+        << v;
+  }
 }
 
 }  // namespace
