@@ -1,5 +1,6 @@
 #pragma once
-// File names derived from the input file.
+// File names derived from the input file. Folders are separated by "/" only: "\" is an
+// ordinary character of a file name on this platform.
 
 #include <string>
 #include <string_view>

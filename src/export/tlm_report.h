@@ -24,9 +24,10 @@ struct GridTexts {
 };
 
 // Names and units from the channel table, values of record n of each set in display format, as
-// the record browser shows record n.
-GridTexts GridTextsOfRecord(const TlmStore& store, int recordNumber,
-                            std::string flightUnitLabel, char decimalSeparator);
+// the record browser shows record n (also above the counts). Outside 1..10000 there is no record
+// and the values stay empty, like value boxes that were never filled.
+GridTexts GridTextsOfRecord(const TlmStore& store, int recordNumber, std::string flightUnitLabel,
+                            char decimalSeparator);
 
 void WriteTlmReport(std::ostream& out, const GridTexts& grid);
 
