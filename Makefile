@@ -2,7 +2,7 @@
 PRESET ?= dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build run test test-asan bench fuzz format clean
+.PHONY: all setup build run test bench fuzz format clean
 
 all: build
 
@@ -17,9 +17,7 @@ run: build
 	@scripts/run.sh build/$(PRESET)
 
 test: setup
-	cmake --preset ci >/dev/null
-	cmake --build --preset ci
-	ctest --preset ci
+	@scripts/test.sh
 
 bench: setup
 	cmake --preset release >/dev/null
