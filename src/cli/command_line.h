@@ -1,0 +1,46 @@
+#pragma once
+// The batch decoder's command line, parsed without touching any file:
+//
+//   korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N] [--dump PATH]
+//                   [--records PATH] INPUT...
+//
+// Options and inputs may come in any order; "--opt=VALUE" works as well as "--opt VALUE", and
+// "--" ends the options, so that an input may begin with "-".
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvenix {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileError = 1;  // an input not read or an output not written
+inline constexpr int kExitUsageError = 2;
+
+struct DecodeOptions {
+  bool serverLog = false;           // the one input is a server log, not KISS captures
+  std::string csvPath;              // empty: not written
+  std::string tlmPath;              // empty: not written
+  std::string dumpPath;             // empty: not written
+  std::string recordsPath;          // empty: not written
+  int recordNumber = 1;             // the record the TLM report shows, 1..10000
+  std::vector<std::string> inputs;  // in the order given
+};
+
+enum class CommandKind { kRun, kHelp, kVersion, kUsageError };
+
+struct CommandLine {
+  CommandKind kind = CommandKind::kRun;
+  DecodeOptions options;  // for kRun
+  std::string error;      // for kUsageError: what was wrong, one line
+};
+
+// arguments without the program name.
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+
+std::string_view UsageText();    // the short form, for usage errors
+std::string_view HelpText();     // --help
+std::string_view VersionText();  // --version
+
+}  // namespace korvenix

@@ -1,0 +1,29 @@
+// korvenix-decode: the headless batch decoder. Parse, run, report.
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/decimal_separator.h"
+#include "cli/batch_decode.h"
+#include "cli/command_line.h"
+
+int main(int argc, char** argv) {
+  using namespace korvenix;
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLine line = ParseCommandLine(arguments);
+  switch (line.kind) {
+    case CommandKind::kHelp:
+      std::cout << HelpText();
+      return kExitSuccess;
+    case CommandKind::kVersion:
+      std::cout << VersionText();
+      return kExitSuccess;
+    case CommandKind::kUsageError:
+      std::cerr << "korvenix-decode: " << line.error << '\n' << UsageText();
+      return kExitUsageError;
+    case CommandKind::kRun:
+      break;
+  }
+  return RunBatchDecode(line.options, UserDecimalSeparator(), std::cerr);
+}
