@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs each for FUZZ_SECONDS seconds, starting from its seeds and regression inputs. Fails
+# when any target finds a crash, a sanitizer report, a leak, a time-out or a broken property.
+#
+#   FUZZ_SECONDS   seconds per target (default 60)
+#   FUZZ_RUNS      stop a target after this many executions instead (default: no limit)
+#   FUZZ_TARGETS   the targets to run, separated by blanks (default: all)
+#   FUZZ_BUILD     the build folder (default build/fuzz)
+#   BUILD_JOBS     parallel compile jobs (default 2)
+#
+# New inputs that widen coverage are kept in <build>/corpus/<target> (not in git) and reused by
+# the next run; a finding is written to <build>/artifacts/<target>/ and the log to
+# <build>/logs/<target>.log. A finding fixed at its root goes into fuzz/regressions/<target>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-60}"
+runs="${FUZZ_RUNS:--1}"
+targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export}"
+build="${FUZZ_BUILD:-build/fuzz}"
+
+cmake --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" --parallel "${BUILD_JOBS:-2}"
+
+dictionary() {
+  case "$1" in
+    kiss_reader | export) echo fuzz/dict/kiss.dict ;;
+    *) echo "fuzz/dict/$1.dict" ;;
+  esac
+}
+
+# Longest input per target: room for a few packets and an over-long frame; the export target
+# builds a CSV row per record, so it stays shorter to keep its executions per second up.
+max_len() {
+  case "$1" in
+    export) echo 2048 ;;
+    conf_ini) echo 1024 ;;
+    *) echo 8192 ;;
+  esac
+}
+
+failed=()
+for target in $targets; do
+  binary="$build/fuzz/${target}_fuzzer"
+  work="$build/corpus/$target"
+  artifacts="$build/artifacts/$target/"
+  log="$build/logs/$target.log"
+  mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+  inputs=("$work")
+  for folder in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
+    [ -d "$folder" ] && inputs+=("$folder")
+  done
+
+  status=0
+  "$binary" -max_total_time="$seconds" -runs="$runs" -max_len="$(max_len "$target")" \
+    -dict="$(dictionary "$target")" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$artifacts" "${inputs[@]}" >"$log" 2>&1 || status=$?
+
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  elapsed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  if [ "$status" -eq 0 ]; then
+    echo "fuzz $target: ${executions:-?} executions in ${elapsed:-?} s, no finding"
+  else
+    echo "fuzz $target: FINDING (exit $status), see $log and $artifacts" >&2
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz property violated)|runtime error' "$log" | head -5 >&2 || true
+    failed+=("$target")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: findings in ${failed[*]}" >&2
+  exit 1
+fi
