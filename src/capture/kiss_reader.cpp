@@ -9,6 +9,7 @@
 #include "capture/file_bytes.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_deframer.h"
+#include "capture/load_tally.h"
 #include "capture/utc_time.h"
 #include "decoding/packet_decoder.h"
 
@@ -52,14 +53,6 @@ void SetTimeFromStamp(std::string& frameTime, std::span<const std::uint8_t> stam
 bool IsSatelliteSource(std::span<const std::uint8_t> frame) {
   const auto octets = frame.subspan(kSourceCallsignPosition - 1).first<kCallsignOctets>();
   return DecodeCallsign(octets) == kSatelliteCallsign;
-}
-
-int RecordsStored(const ProgramState& state) {
-  return state.store.powerCount + state.store.telemetryCount;
-}
-
-int PacketsSkipped(const ProgramState& state) {
-  return state.skippedPower + state.skippedTelemetry;
 }
 
 // Everything one frame does to the state, with the unescape buffer kept across frames.
@@ -114,16 +107,14 @@ std::string ByteToHex(std::uint8_t value) {
 
 LoadResult LoadKissBytes(ProgramState& state, std::span<const std::uint8_t> bytes) {
   LoadResult result;
-  const int recordsBefore = RecordsStored(state);
-  const int skippedBefore = PacketsSkipped(state);
+  const detail::LoadTally tally(state);
 
   FrameProcessor process(state, result);
   KissDeframer deframer;
   deframer.Feed(bytes, process);
   deframer.Finish(process);
 
-  result.framesDecoded = RecordsStored(state) - recordsBefore;
-  result.skippedBeyondCapacity = PacketsSkipped(state) - skippedBefore;
+  tally.Finish(state, result);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "capture/file_bytes.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_reader.h"
+#include "capture/load_tally.h"
 #include "decoding/packet_decoder.h"
 
 namespace korvenix {
@@ -58,14 +59,6 @@ void UnescapeHexPairs(std::string_view hex, std::string& out) {
   }
   if (i < hex.size()) *next++ = hex[i];  // an odd last character (a CR) stays and is not read
   out.resize(static_cast<std::size_t>(next - begin));
-}
-
-int RecordsStored(const ProgramState& state) {
-  return state.store.powerCount + state.store.telemetryCount;
-}
-
-int PacketsSkipped(const ProgramState& state) {
-  return state.skippedPower + state.skippedTelemetry;
 }
 
 // Everything one line does to the state, with its work buffers kept across lines.
@@ -149,8 +142,7 @@ std::string SatelliteHeaderHex() {
 LoadResult LoadServerLogText(ProgramState& state, std::string_view text) {
   state.view.dump.clear();
   LoadResult result;
-  const int recordsBefore = RecordsStored(state);
-  const int skippedBefore = PacketsSkipped(state);
+  const detail::LoadTally tally(state);
 
   LineProcessor process(state, result);
   // Only text that a line feed ends is a line; whatever follows the last one is dropped.
@@ -161,8 +153,7 @@ LoadResult LoadServerLogText(ProgramState& state, std::string_view text) {
     start = lineFeed + 1;
   }
 
-  result.framesDecoded = RecordsStored(state) - recordsBefore;
-  result.skippedBeyondCapacity = PacketsSkipped(state) - skippedBefore;
+  tally.Finish(state, result);
   return result;
 }
 
