@@ -116,14 +116,24 @@ TABLE
     [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
     ;;
   sample_csv_c)
-    run LC_ALL=C -- "$examples/sample.kss" --csv out.csv
+    run LC_ALL=C LC_NUMERIC=de_DE.UTF-8 LANG=de_DE.UTF-8 -- "$examples/sample.kss" --csv out.csv
     expect_code 0
     expect_golden out.csv sample_point.csv
     ;;
   sample_csv_de)
-    run LC_ALL=de_DE.UTF-8 -- "$examples/sample.kss" --csv out.csv
-    expect_code 0
-    expect_golden out.csv sample_comma.csv
+    # The first of LC_ALL, LC_NUMERIC, LANG that is set and not empty decides.
+    while IFS='|' read -r name lc_all lc_numeric lang; do
+      rm -f out.csv
+      run LC_ALL="$lc_all" LC_NUMERIC="$lc_numeric" LANG="$lang" -- "$examples/sample.kss" \
+        --csv out.csv
+      expect_code 0
+      expect_golden out.csv sample_comma.csv
+      [ "$failures" -eq 0 ] || { echo "... with $name" >&2; break; }
+    done <<'TABLE'
+LC_ALL|de_DE.UTF-8|C|C
+LC_NUMERIC||de_DE.UTF-8|C
+LANG|||de_DE.UTF-8
+TABLE
     ;;
   sample_all)
     run LC_ALL=C -- "$examples/sample.kss" --tlm out.tlm --dump dump.txt --records records.txt
@@ -138,13 +148,14 @@ TABLE
     expect_golden out.tlm sample_record40_comma.tlm
     ;;
   sample_serverlog)
+    # The log holds the same pass as the capture, so only its dump lines differ.
     run LC_ALL=C -- --serverlog "$examples/sample.log" --csv out.csv --tlm out.tlm \
       --dump dump.txt --records records.txt
     expect_code 0
-    expect_golden out.csv sample_log.csv
-    expect_golden out.tlm sample_log.tlm
+    expect_golden out.csv sample_point.csv
+    expect_golden out.tlm sample_record1.tlm
     expect_golden dump.txt sample_log_dump.txt
-    expect_golden records.txt sample_log_records.txt
+    expect_golden records.txt sample_records.txt
     ;;
   *)
     fail "unknown case $case_name"
