@@ -1,0 +1,30 @@
+#pragma once
+// conf.ini in the program folder: the screenshot folder and whether the screenshot button shows.
+//
+//   # a comment (only "#" as the very first character)
+//   IMAGE_PATH = /home/op/shots/
+//   SCREENSHOT = yes
+//
+// Each line is a setting "key = value", split at the first "="; blanks (not tabs) around key and
+// value are dropped. Keys and the SCREENSHOT value are compared without regard to letter case;
+// the IMAGE_PATH value keeps its case, so folders on case-sensitive file systems still exist.
+// Lines without "=", empty lines and unknown keys are ignored; a later line wins. LF and CR LF
+// line ends both work. The file is optional: a missing or unreadable file keeps the defaults.
+
+#include <string>
+#include <string_view>
+
+namespace korvenix {
+
+struct ConfSettings {
+  std::string imagePath;  // prefix of every screenshot path
+  bool screenshotButtonShown = true;
+};
+
+// Applies the setting lines of text to settings, in file order.
+void ApplyConfIni(std::string_view text, ConfSettings& settings);
+
+// Reads the file at path and applies it; a file that cannot be read changes nothing.
+void ReadConfIni(const std::string& path, ConfSettings& settings);
+
+}  // namespace korvenix

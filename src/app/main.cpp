@@ -1,0 +1,29 @@
+// The window program: one program state, the main window over it, and the event loop.
+
+#include <memory>
+
+#include <QApplication>
+#include <QScreen>
+
+#include "app/decimal_separator.h"
+#include "decoding/program_state.h"
+#include "ui/main_window.h"
+#include "ui/window_dialogs.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("korvenix");
+
+  // The store holds 20000 records; it lives on the heap for the whole run.
+  auto state = std::make_unique<korvenix::ProgramState>();
+  korvenix::QtWindowDialogs dialogs;
+  korvenix::Form1 window(*state, dialogs, korvenix::UserDecimalSeparator());
+  window.Form_Load(QCoreApplication::applicationDirPath());
+
+  window.adjustSize();
+  if (const QScreen* screen = window.screen()) {
+    window.move(screen->availableGeometry().center() - window.rect().center());
+  }
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The about window: program name, attribution, version, home page and e-mail, and a small
+// drawing of the satellite. It is not modal; closing it deletes it, and the main window makes a
+// new one at the next Info, which sets the version text again.
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+
+namespace korvenix {
+
+// "Version 0.4    (17 Mar 2016)"
+QString InfoVersionText();
+
+class Info : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Info(QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QLabel* Label2;  // version text, inside Frame1
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QGroupBox* Frame1;
+  QWidget* Image1;
+
+ private:
+  void Form_Load();
+};
+
+}  // namespace korvenix

@@ -1,0 +1,41 @@
+#pragma once
+// What the main window asks of the user through dialogs. The window calls this interface only, so
+// tests can hand it answers; QtWindowDialogs shows the real Qt dialogs.
+
+#include <optional>
+#include <string_view>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace korvenix {
+
+class WindowDialogs {
+ public:
+  virtual ~WindowDialogs() = default;
+
+  // Several capture files; std::nullopt when the user cancels.
+  virtual std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter) = 0;
+
+  // One server log; an empty text when the user cancels.
+  virtual QString ChooseServerLog(QWidget* parent, const QString& filter) = 0;
+
+  // A modal message with an OK button; an empty title leaves the program's name as title.
+  virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                           bool informationIcon) = 0;
+};
+
+class QtWindowDialogs final : public WindowDialogs {
+ public:
+  std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter) override;
+  QString ChooseServerLog(QWidget* parent, const QString& filter) override;
+  void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                   bool informationIcon) override;
+};
+
+// The Qt form of a "description|pattern|..." filter list: "description (pattern);;...".
+QString QtFileFilter(std::string_view filter);
+
+}  // namespace korvenix

@@ -1,0 +1,65 @@
+#pragma once
+// The texts of the main window, computed from the record store and the channel table without any
+// widget: the record counter, the chart frame's caption, the grid's value texts, the time span
+// and RTC captions above the chart, and the chart's rows with their labels.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/load_result.h"
+#include "decoding/channel_table.h"
+#include "decoding/tlm_store.h"
+
+namespace korvenix {
+
+// "#12 / 240": the scroll position and the scroll maximum.
+std::string RecordCounterText(int position, int maximum);
+
+// The chart frame's caption: "SA2_V (V)", or the name alone when the unit is empty.
+std::string FrameCaption(std::string_view name, std::string_view unit);
+
+// A chart row's label: characters 12 to 19 of the record's time text (fewer or none when the text
+// is shorter), or the record number when the time text is empty.
+std::string ChartRowLabel(std::string_view timeText, int recordNumber);
+
+// The value text of every channel for record n: channels 0..76 from power record n, 77..152 from
+// telemetry record n, each in its display format. Empty when n is no record number (1..10000).
+std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const TlmStore& store,
+                                                                       int recordNumber,
+                                                                       char decimalSeparator);
+
+// "time span: <first> -> <last>" over the record set of the channel; empty when the set holds no
+// record, in which case the caption keeps what it showed.
+std::optional<std::string> TimeSpanCaption(const TlmStore& store, int channel);
+
+// The RTC text of record n of the channel's set; empty when n is no record number.
+std::optional<std::string> RtcCaptionOfRecord(const TlmStore& store, int channel, int recordNumber);
+
+// The scroll range that selecting a channel sets: the count of the channel's record set.
+int ScrollMaximumFor(const TlmStore& store, int channel);
+
+// One chart row per record of the channel's set, in record order.
+struct ChartSeries {
+  std::vector<double> values;
+  std::vector<std::string> labels;
+};
+ChartSeries BuildChartSeries(const TlmStore& store, int channel);
+
+// Rows (1-based) whose labels the chart's axis prints: every row when they fit, otherwise every
+// k-th row from row 1 with k chosen so that at most maxLabels are printed.
+std::vector<int> LabelledRows(int rowCount, int maxLabels);
+
+// What went wrong while reading one file, for the status line; empty when nothing did.
+std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result);
+
+// The notes of a whole load on one status line.
+std::string JoinNotes(const std::vector<std::string>& notes);
+
+// Status lines of a failed export or screenshot; error is "<path>: <reason>".
+std::string NotWrittenText(const std::string& error);
+std::string NotSavedText(const std::string& error);
+
+}  // namespace korvenix
