@@ -1,7 +1,6 @@
 #include "app/conf_ini.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace korvenix {
 namespace {
@@ -49,10 +48,16 @@ void ApplyConfIni(std::string_view text, ConfSettings& settings) {
 }
 
 void ReadConfIni(const std::string& path, ConfSettings& settings) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return;
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return;
+  // C streams: a folder or an unreadable special file sets the error flag instead of throwing.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return;
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return;
   ApplyConfIni(text, settings);
 }
 
