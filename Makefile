@@ -24,6 +24,9 @@ bench: setup
 	cmake --build --preset release
 	@scripts/bench.sh build/release
 
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
