@@ -35,15 +35,4 @@ double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int fi
   return sum;
 }
 
-std::uint16_t ReadU16BE(const FrameBuffer& buffer, int position) {
-  return static_cast<std::uint16_t>(buffer[position] << 8 | buffer[position + 1]);
-}
-
-std::uint32_t ReadU32BE(const FrameBuffer& buffer, int position) {
-  return static_cast<std::uint32_t>(buffer[position]) << 24 |
-         static_cast<std::uint32_t>(buffer[position + 1]) << 16 |
-         static_cast<std::uint32_t>(buffer[position + 2]) << 8 |
-         static_cast<std::uint32_t>(buffer[position + 3]);
-}
-
 }  // namespace korvenix

@@ -48,8 +48,17 @@ inline constexpr std::string_view kRangeMessage =
 double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first, int last,
                      bool isUnsigned, const Notifier& notify = {});
 
-// Unsigned big-endian fields; the whole field lies within positions 1 to 512.
-std::uint16_t ReadU16BE(const FrameBuffer& buffer, int position);
-std::uint32_t ReadU32BE(const FrameBuffer& buffer, int position);
+// Unsigned big-endian fields; the whole field lies within positions 1 to 512. Inline: the decoder
+// reads 153 of them per packet.
+inline std::uint16_t ReadU16BE(const FrameBuffer& buffer, int position) {
+  return static_cast<std::uint16_t>(buffer[position] << 8 | buffer[position + 1]);
+}
+
+inline std::uint32_t ReadU32BE(const FrameBuffer& buffer, int position) {
+  return static_cast<std::uint32_t>(buffer[position]) << 24 |
+         static_cast<std::uint32_t>(buffer[position + 1]) << 16 |
+         static_cast<std::uint32_t>(buffer[position + 2]) << 8 |
+         static_cast<std::uint32_t>(buffer[position + 3]);
+}
 
 }  // namespace korvenix
