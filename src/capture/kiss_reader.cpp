@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/ax25_address.h"
+#include "capture/dump_growth.h"
 #include "capture/file_bytes.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_deframer.h"
@@ -108,6 +109,10 @@ std::string ByteToHex(std::uint8_t value) {
 LoadResult LoadKissBytes(ProgramState& state, std::span<const std::uint8_t> bytes) {
   LoadResult result;
   const detail::LoadTally tally(state);
+
+  // A decoded frame adds three characters per byte and a line end, and takes at least
+  // kShortestDataFrame bytes and a FEND of the capture: 2 / 15 < 1 / 7 line-end characters a byte.
+  detail::ReserveDumpGrowth(state.view.dump, 3 * bytes.size() + bytes.size() / 7);
 
   FrameProcessor process(state, result);
   KissDeframer deframer;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/ax25_address.h"
+#include "capture/dump_growth.h"
 #include "capture/file_bytes.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_reader.h"
@@ -143,6 +144,10 @@ LoadResult LoadServerLogText(ProgramState& state, std::string_view text) {
   state.view.dump.clear();
   LoadResult result;
   const detail::LoadTally tally(state);
+
+  // A line of n characters stores at most (n - 20) / 2 bytes; its dump line, "C0", three
+  // characters a byte and the line end, is shorter than 1.5 n.
+  detail::ReserveDumpGrowth(state.view.dump, text.size() / 2 * 3 + 2);
 
   LineProcessor process(state, result);
   // Only text that a line feed ends is a line; whatever follows the last one is dropped.
