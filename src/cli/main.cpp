@@ -1,5 +1,6 @@
 // korvenix-decode: the headless batch decoder. Parse, run, report.
 
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,8 @@ int main(int argc, char** argv) {
     case CommandKind::kRun:
       break;
   }
+  // Past a file-size limit a write then fails (and is reported with the path) instead of the
+  // signal ending the program halfway, with a temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   return RunBatchDecode(line.options, UserDecimalSeparator(), std::cerr);
 }

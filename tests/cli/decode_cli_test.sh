@@ -115,6 +115,18 @@ TABLE
     [ -f dump.txt ] || fail "the other output was not written"
     [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
     ;;
+  file_size_limit)
+    # The CSV of the sample is far above 4 KiB: the write fails, the old file stays.
+    printf 'previous\r\n' >out.csv
+    bash -c 'ulimit -f 4 && exec "$@"' limit env LC_ALL=C "$decoder" "$examples/sample.kss" \
+      --csv out.csv >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    err=$(cat "$work/stderr")
+    expect_code 1
+    expect_err_has "cannot write out.csv: File too large"
+    [ "$(cat out.csv)" = $'previous\r' ] || fail "the previous file was changed"
+    [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
+    ;;
   sample_csv_c)
     run LC_ALL=C LC_NUMERIC=de_DE.UTF-8 LANG=de_DE.UTF-8 -- "$examples/sample.kss" --csv out.csv
     expect_code 0
