@@ -12,7 +12,8 @@ namespace {
 const QColor kSeriesColour(0, 84, 166);
 constexpr double kBarFill = 0.7;         // share of the row spacing a bar covers
 constexpr int kLabelSpacingPixels = 64;  // room for one "hh:mm:ss" label on the axis
-constexpr int kAxisMarginPixels = 70;    // value axis and borders, before the first layout
+constexpr int kAxisMarginPixels = 70;
+constexpr int kMinimumLeftMargin = 36;  // value axis and borders, before the first layout
 
 QString ToolTipText() {
   return QStringLiteral("graphical value");
@@ -34,6 +35,9 @@ ChannelChart::ChannelChart(QWidget* parent)
   xAxis->setTickLabelFont(small);
   yAxis->setTickLabelFont(small);
   xAxis->grid()->setVisible(false);
+  // Room for half a row label left of the first row: a label that would reach past the widget's
+  // edge is not drawn at all.
+  axisRect()->setMinimumMargins(QMargins(kMinimumLeftMargin, 10, 10, 10));
 }
 
 void ChannelChart::Plot(ChartSeries series, bool bars) {

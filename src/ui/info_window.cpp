@@ -80,6 +80,12 @@ class SatelliteDrawing : public QWidget {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+  SatelliteDrawing drawing;
+  drawing.resize(64, 64);
+  return QIcon(drawing.grab());
+}
+
 QString InfoVersionText() {
   return QStringLiteral("Version ") + "0.4" + "    (" + "17 Mar 2016" + ")";
 }
@@ -90,6 +96,7 @@ Info::Info(QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("Info");
   setWindowTitle("Info");
+  setWindowIcon(ProgramIcon());
   setFixedSize(TwipsToPixels(7200), TwipsToPixels(2760));
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);

@@ -3,6 +3,7 @@
 // drawing of the satellite. It is not modal; closing it deletes it, and the main window makes a
 // new one at the next Info, which sets the version text again.
 
+#include <QIcon>
 #include <QWidget>
 
 class QGroupBox;
@@ -12,6 +13,9 @@ namespace korvenix {
 
 // "Version 0.4    (17 Mar 2016)"
 QString InfoVersionText();
+
+// The program's icon: the about window's satellite drawing, small.
+QIcon ProgramIcon();
 
 class Info : public QWidget {
   Q_OBJECT

@@ -184,6 +184,7 @@ Form1::Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator,
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowIcon(ProgramIcon());
   setFont(DialogFont(8.25));
   SetColour(this, QPalette::Window, kFormBackground);
 
