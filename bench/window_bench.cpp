@@ -113,6 +113,43 @@ void BM_HScroll1ChangePainted(benchmark::State& bench) {
 }
 BENCHMARK(BM_HScroll1ChangePainted)->Unit(benchmark::kMicrosecond);
 
+// The end-of-load steps alone in a fresh window over a loaded store: the dump box filled with
+// 20000 lines, channel 19 selected and plotted, the record shown.
+void BM_FinishLoad(benchmark::State& bench) {
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto window = std::make_unique<Window>(LoadedState());
+    bench.ResumeTiming();
+    window->form.FinishLoad(true);
+    SettleEvents();
+    bench.PauseTiming();
+    window.reset();
+    SettleEvents();
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FinishLoad)->Unit(benchmark::kMillisecond);
+
+// The dump box alone: 20000 dump lines into an empty text box, as one insertion.
+void BM_DumpBoxAppend(benchmark::State& bench) {
+  const auto state = LoadedState();
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto box = std::make_unique<QPlainTextEdit>();
+    box->setReadOnly(true);
+    bench.ResumeTiming();
+    QString text = QString::fromLatin1(state->view.dump.data(),
+                                       static_cast<qsizetype>(state->view.dump.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.chop(1);
+    box->appendPlainText(text);
+    bench.PauseTiming();
+    box.reset();
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DumpBoxAppend)->Unit(benchmark::kMillisecond);
+
 // File > Open KISS File of the 20000-packet capture in a fresh window: the reader, the end-of-load
 // steps (channel 19 plotted, the record shown) and the dump box filled. Making and closing the
 // window is left out of the time.
