@@ -145,6 +145,18 @@ class RecordScrollBar : public QScrollBar {
   }
 };
 
+// Marks a load in progress for as long as the command runs.
+class LoadGuard {
+ public:
+  explicit LoadGuard(bool& loading) : loading_(loading) { loading_ = true; }
+  ~LoadGuard() { loading_ = false; }
+  LoadGuard(const LoadGuard&) = delete;
+  LoadGuard& operator=(const LoadGuard&) = delete;
+
+ private:
+  bool& loading_;
+};
+
 constexpr int kCaptionBottom = 15;
 
 class CaptionFrame : public QGroupBox {
@@ -488,7 +500,7 @@ void Form1::MenuFileOpen_Click() {
     List3 = SplitDialogAnswer(answer, '/');
   }
 
-  loading_ = true;
+  const LoadGuard guard(loading_);
   loadNotes_.clear();
   const std::vector<std::string> paths = List3;
   for (const std::string& path : paths) {
@@ -500,7 +512,6 @@ void Form1::MenuFileOpen_Click() {
     NoteLoadOutcome(path, result);
     FinishLoad(true);
   }
-  loading_ = false;
   if (!loadNotes_.empty()) Text4->setText(Text(JoinNotes(loadNotes_)));
 }
 
@@ -512,7 +523,7 @@ void Form1::MnuOpenServerLog_Click() {
   ResetCounts(state_);
   Text4->setText(answer);
 
-  loading_ = true;
+  const LoadGuard guard(loading_);
   loadNotes_.clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Text3->clear();
@@ -520,7 +531,6 @@ void Form1::MnuOpenServerLog_Click() {
   const LoadResult result = LoadServerLog(state_, state_.inputPath);
   NoteLoadOutcome(state_.inputPath, result);
   FinishLoad(false);
-  loading_ = false;
   if (!loadNotes_.empty()) Text4->setText(Text(JoinNotes(loadNotes_)));
 }
 

@@ -179,6 +179,17 @@ class FileCommandsTest : public QObject {
     QCOMPARE(state->store.powerCount, 2);
   }
 
+  void packetsBeyondAFullSetAreCountedOnTheStatusLine() {
+    const QString big = folder->filePath("big.kss");
+    WriteCapture(big, kRecordCapacity + 7, 2, 5);
+    dialogs->kissAnswer = QStringList{big};
+    form->MenuFileOpen_Click();
+    QCOMPARE(state->store.powerCount, kRecordCapacity);
+    QVERIFY2(form->Text4->text().startsWith(big + " - 7 packets skipped"),
+             qPrintable(form->Text4->text()));
+    QCOMPARE(form->HScroll1->maximum(), kRecordCapacity);
+  }
+
   void serverLogCancelEmptiesTheInputPathAndKeepsTheRecords() {
     const QString a = folder->filePath("a.kss");
     WriteCapture(a, 4, 2, 1);
