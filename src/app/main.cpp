@@ -9,10 +9,12 @@
 #include "decoding/program_state.h"
 #include "ui/main_window.h"
 #include "ui/window_dialogs.h"
+#include "ui/window_fonts.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("korvenix");
+  QApplication::setFont(korvenix::DialogFont(korvenix::kDialogPoints));
 
   // The store holds 20000 records; it lives on the heap for the whole run.
   auto state = std::make_unique<korvenix::ProgramState>();

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "ui/grid_layout.h"
+#include "ui/window_fonts.h"
 
 namespace korvenix {
 namespace {
@@ -97,6 +98,7 @@ Info::Info(QWidget* parent)
   setObjectName("Info");
   setWindowTitle("Info");
   setWindowIcon(ProgramIcon());
+  setFont(DialogFont(kDialogPoints));
   setFixedSize(TwipsToPixels(7200), TwipsToPixels(2760));
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);

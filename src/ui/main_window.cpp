@@ -34,6 +34,7 @@
 #include "ui/info_window.h"
 #include "ui/tab_control.h"
 #include "ui/window_dialogs.h"
+#include "ui/window_fonts.h"
 #include "ui/window_texts.h"
 
 namespace korvenix {
@@ -65,25 +66,6 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 
 void Place(QWidget* widget, const TwipsRect& rect) {
   Place(widget, rect.left, rect.top, rect.width, rect.height);
-}
-
-QFont DialogFont(double points, bool bold = false) {
-  QFont font;
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans", "Liberation Sans",
-                    "Arial", "DejaVu Sans"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
-
-QFont FixedFont(double points) {
-  QFont font;
-  font.setFamilies({"Courier New", "Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono"});
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setPointSizeF(points);
-  return font;
 }
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -197,7 +179,7 @@ Form1::Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator,
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowIcon(ProgramIcon());
-  setFont(DialogFont(8.25));
+  setFont(DialogFont(kDialogPoints));
   SetColour(this, QPalette::Window, kFormBackground);
 
   auto* client = new QWidget;
@@ -231,7 +213,7 @@ Form1::Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator,
   Label3->setObjectName("Label3");
   Place(Label3, 5520, 7200, 4815, 255);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Label3->setFont(DialogFont(8.25, true));
+  Label3->setFont(DialogFont(kDialogPoints, true));
 
   Frame1 = new CaptionFrame(client);
   Frame1->setObjectName("Frame1");
@@ -240,12 +222,12 @@ Form1::Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator,
 
   MSChart1 = new ChannelChart(Frame1);
   MSChart1->setObjectName("MSChart1");
-  MSChart1->setFont(DialogFont(8.25));
+  MSChart1->setFont(DialogFont(kDialogPoints));
   Place(MSChart1, 120, 240, 9975, 3615);
 
   Check1 = new QCheckBox("B", Frame1);
   Check1->setObjectName("Check1");
-  Check1->setFont(DialogFont(8.25));
+  Check1->setFont(DialogFont(kDialogPoints));
   Check1->setAutoFillBackground(true);
   Check1->setStyleSheet("QCheckBox { spacing: 1px; }");
   Place(Check1, 9600, 3600, 375, 255);
@@ -265,7 +247,7 @@ Form1::~Form1() = default;
 void Form1::BuildGrid(QWidget* powerPage, QWidget* telemetryPage) {
   options_->setExclusive(true);
   // Slightly narrowed so that the longest names fit beside the button as in the design.
-  QFont optionFont = DialogFont(8.25);
+  QFont optionFont = DialogFont(kDialogPoints);
   optionFont.setStretch(92);
   for (int i = 0; i < kChannelCount; ++i) {
     const GridRowRects rects = GridRectsOf(i);
