@@ -30,13 +30,14 @@ dictionary() {
   esac
 }
 
-# Longest input per target: room for a few packets and an over-long frame; the export target
-# builds a CSV row per record, so it stays shorter to keep its executions per second up.
+# Longest input per target: room for several packets (a KISS packet takes about 210 bytes, a
+# log line about 390) and a frame beyond the 512-byte buffer. Longer inputs find nothing new
+# and cost executions; the export target builds a CSV row per record, so it stays shortest.
 max_len() {
   case "$1" in
-    export) echo 2048 ;;
-    conf_ini) echo 1024 ;;
-    *) echo 8192 ;;
+    server_log) echo 4096 ;;
+    export | conf_ini) echo 1024 ;;
+    *) echo 2048 ;;
   esac
 }
 
