@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoding/channel_table.h"
+#include "decoding/large_block.h"
 
 namespace korvenix {
 
@@ -38,15 +39,17 @@ class TlmStore {
   int telemetryCount = 0;
 
  private:
-  std::vector<TlmRecord>& Records(RecordSet set) {
+  using RecordArray = std::vector<TlmRecord, LargeBlockAllocator<TlmRecord>>;
+
+  RecordArray& Records(RecordSet set) {
     return set == RecordSet::kPower ? powerRecords_ : telemetryRecords_;
   }
-  const std::vector<TlmRecord>& Records(RecordSet set) const {
+  const RecordArray& Records(RecordSet set) const {
     return set == RecordSet::kPower ? powerRecords_ : telemetryRecords_;
   }
 
-  std::vector<TlmRecord> powerRecords_;
-  std::vector<TlmRecord> telemetryRecords_;
+  RecordArray powerRecords_;
+  RecordArray telemetryRecords_;
 };
 
 }  // namespace korvenix
