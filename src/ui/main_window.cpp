@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextCursor>
 
 #include "app/conf_ini.h"
 #include "capture/kiss_reader.h"
@@ -446,6 +447,12 @@ void Form1::ShowNewDumpText() {
   if (part.endsWith('\n')) part.chop(1);
   // One insertion per load: thousands of lines appended line by line would stall the window.
   Text3->appendPlainText(part);
+  // The view follows the new end, at the start of the last line: dump lines are read from the
+  // left.
+  QTextCursor cursor = Text3->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::StartOfBlock);
+  Text3->setTextCursor(cursor);
   dumpShown_ = dump.size();
 }
 
