@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs the rows of reliability_tests that rely on permission bits as the unprivileged user
+# "nobody", for a suite that runs as root (whom permission bits do not stop).
+#
+#   unprivileged.sh TEST_PROGRAM
+#
+# Exit 77 (skipped) when not root (the rows ran in the normal run) or when "nobody" cannot run
+# the program here (no setpriv, or the build folder closed to other users).
+set -uo pipefail
+program=$1
+[ "$(id -u)" -eq 0 ] || exit 77
+command -v setpriv >/dev/null || exit 77
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${as_nobody[@]}" test -x "$program" || exit 77
+cd /tmp || exit 77
+TMPDIR=/tmp exec "${as_nobody[@]}" "$program" \
+  --gtest_filter='BadInputTest.FilesWithoutReadPermission:FailingDiskTest.ReadOnlyTargetFolder'
