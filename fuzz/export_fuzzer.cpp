@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProgramState& state = fuzzing::StateForNextInput();
   LoadKissBytes(state, std::span<const std::uint8_t>(data, size));
   const TlmStore& store = state.store;
+  // Without a record the builders write only their fixed texts, which the unit tests pin down;
+  // the executions are better spent on inputs that reach them with data.
+  if (store.powerCount == 0 && store.telemetryCount == 0) return 0;
   const char separator = size % 2 == 1 ? ',' : '.';
 
   const auto records = static_cast<std::size_t>(std::max(store.powerCount, store.telemetryCount));
