@@ -1,5 +1,6 @@
 // The window program: one program state, the main window over it, and the event loop.
 
+#include <csignal>
 #include <memory>
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include "ui/window_fonts.h"
 
 int main(int argc, char* argv[]) {
+  // A write beyond a file-size limit must fail with an error the export reports on the status
+  // line, not end the program with the export half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   QApplication::setApplicationName("korvenix");
   QApplication::setFont(korvenix::DialogFont(korvenix::kDialogPoints));
