@@ -21,7 +21,7 @@ namespace {
 
 void SetPacketCounters(benchmark::State& bench, std::size_t bytes) {
   bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * 2 * kBenchPackets);
-  bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * bytes));
+  bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 // A first load, as the batch decoder does it: a new state, then the reader. Making and freeing
@@ -94,7 +94,7 @@ void BM_WriteCsv(benchmark::State& bench) {
   }
   bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations()) * kBenchPackets *
                           kChannelCount);
-  bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * size));
+  bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond);
 

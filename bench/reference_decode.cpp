@@ -28,8 +28,8 @@ constexpr std::uint8_t kPowerType = 6;
 constexpr std::uint8_t kTelemetryType = 14;
 constexpr std::size_t kPowerFirst = 28;      // first field byte of a power packet
 constexpr std::size_t kTelemetryFirst = 39;  // first field byte of a telemetry packet
-constexpr int kPowerValues = 77;
-constexpr int kTelemetryValues = 76;
+constexpr std::size_t kPowerValues = 77;
+constexpr std::size_t kTelemetryValues = 76;
 
 using Frame = std::vector<std::uint8_t>;
 
@@ -103,18 +103,18 @@ int main(int argc, char** argv) {
   Deframe(bytes, power, telemetry);
 
   std::string csv;
-  for (int i = 0; i < kPowerValues + kTelemetryValues; ++i) csv += "u;";
+  for (std::size_t i = 0; i < kPowerValues + kTelemetryValues; ++i) csv += "u;";
   csv += "\r\n";
   const std::size_t rows = std::max(power.size(), telemetry.size());
   for (std::size_t row = 0; row < rows; ++row) {
-    for (int i = 0; i < kPowerValues; ++i) {
+    for (std::size_t i = 0; i < kPowerValues; ++i) {
       if (row < power.size()) {
         AppendValue(csv, Field(power[row], kPowerFirst + 2 * i));
       } else {
         csv += ';';
       }
     }
-    for (int i = 0; i < kTelemetryValues; ++i) {
+    for (std::size_t i = 0; i < kTelemetryValues; ++i) {
       if (row < telemetry.size()) {
         AppendValue(csv, Field(telemetry[row], kTelemetryFirst + i));
       } else {

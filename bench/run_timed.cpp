@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
   const auto end = std::chrono::steady_clock::now();
 
   const double wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   const double cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   std::FILE* results = std::fopen(argv[1], "a");
   if (results == nullptr) {
