@@ -94,7 +94,8 @@ void BM_HScroll1Change(benchmark::State& bench) {
 }
 BENCHMARK(BM_HScroll1Change)->Unit(benchmark::kMicrosecond);
 
-// The same step with the window's repaint of the changed boxes.
+// The same step with the window's repaint of what changed (the 153 boxes and two captions), as
+// the event loop does it after the handler.
 void BM_HScroll1ChangePainted(benchmark::State& bench) {
   Window window(LoadedState());
   window.form.FinishLoad(true);
@@ -108,7 +109,7 @@ void BM_HScroll1ChangePainted(benchmark::State& bench) {
       bar->setValue(position);
     }
     window.form.HScroll1_Change();
-    window.form.repaint();
+    SettleEvents();
   }
 }
 BENCHMARK(BM_HScroll1ChangePainted)->Unit(benchmark::kMicrosecond);
