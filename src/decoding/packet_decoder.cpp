@@ -29,22 +29,33 @@ double ReadField(const FrameBuffer& buffer, const Channel& channel) {
   return 0;
 }
 
-void AppendTwoDigits(std::string& text, unsigned value) {
-  if (value >= 100) text += static_cast<char>('0' + value / 100);
-  text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
+// At least two digits: a leading zero below 10, three digits from 100 on.
+char* WriteTwoDigits(char* out, unsigned value) {
+  if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
+  *out++ = static_cast<char>('0' + value / 10 % 10);
+  *out++ = static_cast<char>('0' + value % 10);
+  return out;
+}
+
+// Longest text: "RTC: " and six three-digit numbers with their five separators.
+constexpr std::size_t kLongestRtcText = 5 + 6 * 3 + 5;
+
+// Writes the RTC text into a buffer of kLongestRtcText characters; returns its end.
+char* WriteRtcText(const FrameBuffer& buffer, char* out) {
+  static constexpr char kSeparators[] = {'/', '/', ' ', ':', ':'};
+  for (const char c : {'R', 'T', 'C', ':', ' '}) *out++ = c;
+  for (int i = 0; i < 6; ++i) {
+    out = WriteTwoDigits(out, buffer[kRtcPosition + i]);
+    if (i < 5) *out++ = kSeparators[i];
+  }
+  return out;
 }
 
 }  // namespace
 
 std::string RtcText(const FrameBuffer& buffer) {
-  static constexpr const char* kSeparators[] = {"/", "/", " ", ":", ":", ""};
-  std::string text = "RTC: ";
-  for (int i = 0; i < 6; ++i) {
-    AppendTwoDigits(text, buffer[kRtcPosition + i]);
-    text += kSeparators[i];
-  }
-  return text;
+  char text[kLongestRtcText];
+  return std::string(text, static_cast<std::size_t>(WriteRtcText(buffer, text) - text));
 }
 
 void DecodeFrame(ProgramState& state) {
@@ -60,8 +71,11 @@ void DecodeFrame(ProgramState& state) {
   }
 
   if (*set == RecordSet::kTelemetry) {
-    state.view.rtcCaption = RtcText(buffer);
-    state.lastTelemetryRtc = state.view.rtcCaption;
+    // Written in place: the two texts keep their memory from packet to packet.
+    char text[kLongestRtcText];
+    const auto length = static_cast<std::size_t>(WriteRtcText(buffer, text) - text);
+    state.view.rtcCaption.assign(text, length);
+    state.lastTelemetryRtc.assign(text, length);
   }
   state.view.dump += state.dumpLine;
   state.view.dump += "\r\n";
