@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,8 @@ bool ReadInputs(ProgramState& state, const DecodeOptions& options, std::ostream&
 bool WriteOutput(const std::string& path, const std::function<void(std::ostream&)>& build,
                  std::ostream& err) {
   if (path.empty()) return true;
-  std::ostringstream text;
-  build(text);
-  const WriteOutcome outcome = WriteFileAtomically(path, text.view());
+  // Streamed into the file: the CSV of 10000 rows alone is 12 MB that memory need not hold.
+  const WriteOutcome outcome = WriteFileAtomically(path, build);
   if (!outcome.ok) err << kProgram << "cannot write " << outcome.error << '\n';
   return outcome.ok;
 }

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <random>
+#include <streambuf>
 #include <system_error>
 
 namespace korvenix {
@@ -50,16 +53,61 @@ void KeepPermissions(const std::string& target, const std::string& temporaryPath
 
 }  // namespace
 
-WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents) {
+namespace {
+
+// An output stream onto an open file, through the file's own buffer: a text of any size is
+// written as it is produced and never held in memory as a whole. The first failed write keeps
+// its errno for the message, and the stream goes bad so that the rest is skipped.
+class FileStreamBuffer final : public std::streambuf {
+ public:
+  explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    if (error_ != 0) return 0;
+    errno = 0;
+    const auto size = static_cast<std::size_t>(count);
+    if (std::fwrite(text, 1, size, file_) != size) {
+      error_ = errno != 0 ? errno : EIO;
+      return 0;
+    }
+    return count;
+  }
+
+ private:
+  std::FILE* file_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+WriteOutcome WriteFileAtomically(const std::string& path,
+                                 const std::function<void(std::ostream&)>& write) {
   if (path.empty()) return Failure(path, "no file name");
   std::string temporaryPath;
   int error = 0;
   std::FILE* file = CreateTemporary(path, temporaryPath, error);
   if (file == nullptr) return Failure(path, ErrnoText(error));
+  std::setvbuf(file, nullptr, _IOFBF, std::size_t{1} << 16);
 
+  FileStreamBuffer buffer(file);
+  std::ostream out(&buffer);
+  try {
+    write(out);
+  } catch (...) {  // no temporary file is left behind, whatever the builder throws
+    std::fclose(file);
+    std::remove(temporaryPath.c_str());
+    throw;
+  }
+  const bool written = out.good() && buffer.error() == 0;
+  error = buffer.error();
   errno = 0;
-  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-  error = errno;
   const bool flushed = written && std::fflush(file) == 0;
   if (written && !flushed) error = errno;
   const bool closed = std::fclose(file) == 0;
@@ -77,6 +125,12 @@ WriteOutcome WriteFileAtomically(const std::string& path, std::string_view conte
     return Failure(path, renameError.message());
   }
   return {};
+}
+
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents) {
+  return WriteFileAtomically(path, [contents](std::ostream& out) {
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  });
 }
 
 }  // namespace korvenix

@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include <QAction>
 #include <QApplication>
@@ -441,9 +440,18 @@ void Form1::ShowNewDumpText() {
     dumpShown_ = 0;
   }
   if (dump.size() == dumpShown_) return;
-  QString part = QString::fromLatin1(dump.data() + dumpShown_,
-                                     static_cast<qsizetype>(dump.size() - dumpShown_));
-  part.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // Latin-1 to UTF-16 with every CR LF made LF, in one pass over the new text: a conversion
+  // followed by QString::replace takes three passes over megabytes.
+  const char* next = dump.data() + dumpShown_;
+  const char* const end = dump.data() + dump.size();
+  QString part(static_cast<qsizetype>(end - next), Qt::Uninitialized);
+  QChar* const first = part.data();
+  QChar* out = first;
+  for (; next != end; ++next) {
+    if (*next == '\r' && next + 1 != end && next[1] == '\n') continue;
+    *out++ = QLatin1Char(*next);
+  }
+  part.truncate(out - first);
   if (part.endsWith('\n')) part.chop(1);
   // One insertion per load: thousands of lines appended line by line would stall the window.
   Text3->appendPlainText(part);
@@ -523,9 +531,9 @@ void Form1::MnuOpenServerLog_Click() {
   if (!loadNotes_.empty()) Text4->setText(Text(JoinNotes(loadNotes_)));
 }
 
-void Form1::WriteExport(const char* extension, const std::string& contents) {
+void Form1::WriteExport(const char* extension, const std::function<void(std::ostream&)>& write) {
   const std::string path = ExportPath(state_.inputPath, extension);
-  const WriteOutcome outcome = WriteFileAtomically(path, contents);
+  const WriteOutcome outcome = WriteFileAtomically(path, write);
   Text4->setText(Text(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
 }
 
@@ -534,9 +542,7 @@ void Form1::WriteCSVFile_Click() {
     Text4->setText(kNoInputFile);
     return;
   }
-  std::ostringstream out;
-  WriteCsv(out, state_.store, decimalSeparator_);
-  WriteExport("csv", out.str());
+  WriteExport("csv", [this](std::ostream& out) { WriteCsv(out, state_.store, decimalSeparator_); });
 }
 
 void Form1::WriteTLMFile_Click() {
@@ -551,9 +557,7 @@ void Form1::WriteTLMFile_Click() {
     grid.units[i] = Label1[i]->text().toStdString();
   }
   grid.flightUnitLabel = Label4->text().toStdString();
-  std::ostringstream out;
-  WriteTlmReport(out, grid);
-  WriteExport("tlm", out.str());
+  WriteExport("tlm", [&grid](std::ostream& out) { WriteTlmReport(out, grid); });
 }
 
 void Form1::SaveScreenshot() {

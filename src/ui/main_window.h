@@ -8,6 +8,8 @@
 // own beyond its controls: records, paths and the selected channel live in ProgramState.
 
 #include <array>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,7 +112,7 @@ class Form1 : public QMainWindow {
   void ClearOptionQuietly(int index);
   void ShowNewDumpText();
   void NoteLoadOutcome(const std::string& path, const LoadResult& result);
-  void WriteExport(const char* extension, const std::string& contents);
+  void WriteExport(const char* extension, const std::function<void(std::ostream&)>& write);
 
   ProgramState& state_;
   WindowDialogs& dialogs_;
