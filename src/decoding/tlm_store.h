@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "decoding/channel_table.h"
-#include "decoding/large_block.h"
 
 namespace korvenix {
 
@@ -39,7 +38,7 @@ class TlmStore {
   int telemetryCount = 0;
 
  private:
-  using RecordArray = std::vector<TlmRecord, LargeBlockAllocator<TlmRecord>>;
+  using RecordArray = std::vector<TlmRecord>;
 
   RecordArray& Records(RecordSet set) {
     return set == RecordSet::kPower ? powerRecords_ : telemetryRecords_;
