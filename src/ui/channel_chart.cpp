@@ -96,7 +96,9 @@ double ChannelChart::RowValue(int row) const {
 }
 
 QString ChannelChart::RowLabel(int row) const {
-  return QString::fromStdString(series_.labels.at(static_cast<std::size_t>(row - 1)));
+  // Labels come from the records' time texts: one byte a character, read as Latin-1.
+  const std::string& label = series_.labels.at(static_cast<std::size_t>(row - 1));
+  return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
 }
 
 QString ChannelChart::RowDescription(int row) const {

@@ -78,6 +78,11 @@ QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// Texts taken from the records (time and RTC texts) hold the capture's bytes, one a character.
+QString RecordText(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A status-line box: read-only, no border, on the window's background.
 QLineEdit* MakeStatusBox(QWidget* parent) {
   auto* box = new QLineEdit(parent);
@@ -407,10 +412,10 @@ void Form1::ShowRecord(int recordNumber) {
     for (std::size_t i = 0; i < values->size(); ++i) Text1[i]->setText(Text((*values)[i]));
   }
   if (const auto span = TimeSpanCaption(state_.store, state_.currentChannel)) {
-    Label3->setText(Text(*span));
+    Label3->setText(RecordText(*span));
   }
   if (const auto rtc = RtcCaptionOfRecord(state_.store, state_.currentChannel, recordNumber)) {
-    Label5->setText(Text(*rtc));
+    Label5->setText(RecordText(*rtc));
     state_.view.rtcCaption = *rtc;
   }
 }
@@ -467,7 +472,7 @@ void Form1::ShowNewDumpText() {
 void Form1::FinishLoad(bool enableScrollBar) {
   ShowNewDumpText();
   Label4->setText(Text(state_.view.flightUnitLabel));
-  Label5->setText(Text(state_.view.rtcCaption));
+  Label5->setText(RecordText(state_.view.rtcCaption));
   if (enableScrollBar) HScroll1->setEnabled(true);
   if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
   MarkOption(kChannelSelectedAfterLoad);

@@ -308,6 +308,22 @@ class Form1Test : public QObject {
     QCOMPARE(form->MSChart1->RowLabel(9), QString("23:59:58"));
   }
 
+  // Time texts hold the capture's bytes one a character: a byte above 127 is its Latin-1 letter.
+  void recordTextsShowTheirBytesAsLatin1() {
+    FillStore(state->store, 3, 0);
+    state->store.Record(RecordSet::kPower, 1).timeText = "2016-03-17 \xe9t\xe9 12";
+    state->store.Record(RecordSet::kPower, 3).timeText = "2016-03-17 09:00:0\xb0";
+    state->store.Record(RecordSet::kPower, 1).clockText = "RTC: \xb5";
+    form->FinishLoad(true);
+    QCOMPARE(form->MSChart1->RowLabel(1), QString::fromUtf8("\u00e9t\u00e9 12"));
+    QCOMPARE(
+        form->Label3->text(),
+        QString::fromUtf8("time span: 2016-03-17 \u00e9t\u00e9 12 -> 2016-03-17 09:00:0\u00b0"));
+    form->HScroll1->setValue(1);
+    form->HScroll1_Change();
+    QCOMPARE(form->Label5->text(), QString::fromUtf8("RTC: \u00b5"));
+  }
+
   void manyRowsGetAReadableSubsetOfAxisLabels() {
     FillStore(state->store, 10000, 0);
     form->FinishLoad(true);
