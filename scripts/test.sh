@@ -9,9 +9,29 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Runs one CTest preset and adds its counts to the totals printed at the end.
+passed=0
+failed=0
+skipped=0
+run_suite() {
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest --preset "$1" 2>&1 | tee "$log" || status=$?
+  local total failures skips
+  total=$(sed -n 's/.*tests failed out of \([0-9][0-9]*\).*/\1/p' "$log" | tail -n 1)
+  failures=$(sed -n 's/.* \([0-9][0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
+  skips=$(grep -c '(Skipped)$' "$log" || true)
+  rm -f "$log"
+  passed=$((passed + ${total:-0} - ${failures:-0} - skips))
+  failed=$((failed + ${failures:-0}))
+  skipped=$((skipped + skips))
+  return "$status"
+}
+
 cmake --preset ci >/dev/null
 cmake --build --preset ci
-ctest --preset ci
+run_suite ci
 
 # The same options as the asan test preset: the build runs every test program once to list its
 # tests, and a report there must fail as loudly as in ctest.
@@ -19,6 +39,10 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan
+run_suite asan
 
 FUZZ_SECONDS="${TEST_FUZZ_SECONDS:-20}" FUZZ_RUNS=-1 scripts/fuzz.sh
+
+echo "Test suites (normal and sanitizer builds) and fuzz runs all passed:"
+echo "$passed passed, $failed failed, $skipped skipped"
+

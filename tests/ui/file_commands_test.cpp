@@ -1,6 +1,9 @@
 // The File and TLM File commands and the screenshot button, driven through the window with
 // injected dialog answers, on captures written by the sample generator.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -293,6 +296,43 @@ class FileCommandsTest : public QObject {
     const QString status = form->Text4->text();
     QVERIFY2(status.startsWith("could not be written: " + target + ": "), qPrintable(status));
     QVERIFY(!status.contains("has been written"));
+  }
+
+  // A disk that refuses the write (here a file-size limit, which binds root too): the previous
+  // export and bitmap stay as they were, and the status line says why nothing was written.
+  void aFailingDiskKeepsThePreviousFiles() {
+    WriteCapture(folder->filePath("cap.kss"), 120, 40, 7);
+    dialogs->kissAnswer = QStringList{folder->filePath("cap.kss")};
+    form->MenuFileOpen_Click();
+    const QString csv = folder->filePath("cap.csv");
+    const QString bitmap = folder->filePath("cap.bmp");
+    WriteFile(csv, "previous csv");
+    WriteFile(bitmap, "previous bitmap");
+    state->imagePath = (folder->path() + "/").toStdString();
+    qputenv("PATH", folder->path().toUtf8());
+    form->show();
+
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    form->WriteCSVFile_Click();
+    const QString csvStatus = form->Text4->text();
+    form->SaveScreenshot();
+    const QString shotStatus = form->Text4->text();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(csvStatus.startsWith("could not be written: " + csv + ": "), qPrintable(csvStatus));
+    QVERIFY2(shotStatus.startsWith("could not be saved: " + bitmap + ": "), qPrintable(shotStatus));
+    QCOMPARE(ReadFile(csv), QByteArray("previous csv"));
+    QCOMPARE(ReadFile(bitmap), QByteArray("previous bitmap"));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             (QStringList{"cap.bmp", "cap.csv", "cap.kss"}));
+    QVERIFY(form->Check1->isVisible());
+    QVERIFY(form->Command1->isVisible());
   }
 
   void screenshotSavesTheClientAreaAndStartsTheConverter() {
