@@ -46,4 +46,21 @@ inline void Require(bool holds, const char* what) {
   std::abort();
 }
 
+// Odd-length inputs start with both record sets one short of full, so that short inputs reach
+// the full-store path too. Returns the count both sets start from.
+inline int StartCountsFor(ProgramState& state, std::size_t inputSize) {
+  const int startCount = inputSize % 2 == 1 ? kRecordCapacity - 1 : 0;
+  state.store.powerCount = startCount;
+  state.store.telemetryCount = startCount;
+  return startCount;
+}
+
+// A load only ever adds records, and never beyond the store's capacity.
+inline void RequireCountsWithinStore(const ProgramState& state, int startCount) {
+  Require(state.store.powerCount >= startCount && state.store.powerCount <= kRecordCapacity,
+          "power count within the store");
+  Require(state.store.telemetryCount >= startCount && state.store.telemetryCount <= kRecordCapacity,
+          "telemetry count within the store");
+}
+
 }  // namespace korvenix::fuzzing

@@ -27,9 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace korvenix;
   using fuzzing::Require;
   ProgramState& state = fuzzing::StateForNextInput();
-  const int startCount = size % 2 == 1 ? kRecordCapacity - 1 : 0;
-  state.store.powerCount = startCount;
-  state.store.telemetryCount = startCount;
+  const int startCount = fuzzing::StartCountsFor(state, size);
 
   const std::span<const std::uint8_t> bytes(data, size);
   const LoadResult result = LoadKissBytes(state, bytes);
@@ -40,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(result.framesDecoded >= 0 && result.skippedBeyondCapacity >= 0, "tallies not negative");
   Require(result.framesDecoded + result.skippedBeyondCapacity <= result.framesRead,
           "no more packets than frames");
-  Require(state.store.powerCount >= startCount && state.store.powerCount <= kRecordCapacity,
-          "power count within the store");
-  Require(state.store.telemetryCount >= startCount && state.store.telemetryCount <= kRecordCapacity,
-          "telemetry count within the store");
+  fuzzing::RequireCountsWithinStore(state, startCount);
   Require(state.frameTime.size() <= 19, "frame time of at most 19 characters");
   Require(state.dumpLine.size() % 3 == 0, "three dump characters per byte");
   Require(result.framesRead > 0 || state.dumpLine.empty(), "no dump line without a frame");
