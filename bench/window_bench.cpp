@@ -76,8 +76,9 @@ void BM_Option1Click(benchmark::State& bench) {
 }
 BENCHMARK(BM_Option1Click)->Unit(benchmark::kMillisecond);
 
-// One record step: the scroll position moves by one and HScroll1_Change fills the 153 boxes.
-void BM_HScroll1Change(benchmark::State& bench) {
+// One record step: the scroll position moves by one and HScroll1_Change fills the 153 boxes;
+// with painted, also the event loop's repaint of what changed (the boxes and two captions).
+void RecordStep(benchmark::State& bench, bool painted) {
   Window window(LoadedState());
   window.form.FinishLoad(true);
   SettleEvents();
@@ -90,27 +91,17 @@ void BM_HScroll1Change(benchmark::State& bench) {
       bar->setValue(position);
     }
     window.form.HScroll1_Change();
+    if (painted) SettleEvents();
   }
+}
+
+void BM_HScroll1Change(benchmark::State& bench) {
+  RecordStep(bench, false);
 }
 BENCHMARK(BM_HScroll1Change)->Unit(benchmark::kMicrosecond);
 
-// The same step with the window's repaint of what changed (the 153 boxes and two captions), as
-// the event loop does it after the handler.
 void BM_HScroll1ChangePainted(benchmark::State& bench) {
-  Window window(LoadedState());
-  window.form.FinishLoad(true);
-  SettleEvents();
-  QScrollBar* bar = window.form.HScroll1;
-  int position = 1;
-  for (auto _ : bench) {
-    position = position % kBenchPackets + 1;
-    {
-      const QSignalBlocker quiet(bar);
-      bar->setValue(position);
-    }
-    window.form.HScroll1_Change();
-    SettleEvents();
-  }
+  RecordStep(bench, true);
 }
 BENCHMARK(BM_HScroll1ChangePainted)->Unit(benchmark::kMicrosecond);
 
