@@ -1,6 +1,6 @@
 #include "app/conf_ini.h"
 
-#include <cstdio>
+#include "capture/file_bytes.h"
 
 namespace korvenix {
 namespace {
@@ -48,17 +48,10 @@ void ApplyConfIni(std::string_view text, ConfSettings& settings) {
 }
 
 void ReadConfIni(const std::string& path, ConfSettings& settings) {
-  // C streams: a folder or an unreadable special file sets the error flag instead of throwing.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return;
+  // A missing, unreadable or folder conf.ini keeps the defaults, silently.
   std::string text;
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return;
-  ApplyConfIni(text, settings);
+  std::string error;
+  if (ReadWholeFile(path, text, error)) ApplyConfIni(text, settings);
 }
 
 }  // namespace korvenix

@@ -126,12 +126,7 @@ LoadResult LoadKissBytes(ProgramState& state, std::span<const std::uint8_t> byte
 LoadResult LoadKissFile(ProgramState& state, const std::string& path) {
   std::string contents;
   std::string error;
-  if (!ReadWholeFile(path, contents, error)) {
-    LoadResult result;
-    result.readable = false;
-    result.error = std::move(error);
-    return result;
-  }
+  if (!ReadWholeFile(path, contents, error)) return UnreadableFile(std::move(error));
   return LoadKissBytes(
       state, std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace korvenix {
 
@@ -12,5 +13,13 @@ struct LoadResult {
   int framesDecoded = 0;          // frames stored as a record
   int skippedBeyondCapacity = 0;  // accepted packets dropped because their set was full
 };
+
+// The result of a file that could not be opened or read: no frames, and the reason.
+inline LoadResult UnreadableFile(std::string error) {
+  LoadResult result;
+  result.readable = false;
+  result.error = std::move(error);
+  return result;
+}
 
 }  // namespace korvenix

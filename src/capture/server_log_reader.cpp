@@ -166,11 +166,8 @@ LoadResult LoadServerLog(ProgramState& state, const std::string& path) {
   std::string contents;
   std::string error;
   if (!ReadWholeFile(path, contents, error)) {
-    state.view.dump.clear();
-    LoadResult result;
-    result.readable = false;
-    result.error = std::move(error);
-    return result;
+    state.view.dump.clear();  // a log load replaces the dump even when it reads nothing
+    return UnreadableFile(std::move(error));
   }
   return LoadServerLogText(state, contents);
 }

@@ -93,8 +93,6 @@ QLineEdit* MakeStatusBox(QWidget* parent) {
   return box;
 }
 
-// A frame whose caption sits on its top border line, above whatever the frame holds, so that a
-// chart placed right below the caption leaves it readable.
 // The record scroll bar's keys: Right, Down and Page Down go to higher record numbers, Left, Up
 // and Page Up to lower ones, Home and End to the ends of the range.
 class RecordScrollBar : public QScrollBar {
