@@ -14,7 +14,7 @@
 #include "decoding/value_format.h"
 #include "export/csv_builder.h"
 #include "export/tlm_report.h"
-#include "ui/window_texts.h"
+#include "window_logic/window_texts.h"
 
 namespace korvenix::bench {
 namespace {

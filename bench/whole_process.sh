@@ -16,8 +16,8 @@ set -euo pipefail
 
 build=${1:?usage: whole_process.sh BUILD_DIR [RUNS]}
 runs=${2:-21}
-decode="$build/src/cli/korvenix-decode"
-samplegen="$build/src/tools/korvenix-samplegen"
+decode="$build/bin/korvenix-decode"
+samplegen="$build/bin/korvenix-samplegen"
 reference="$build/bench/korvenix-reference-decode"
 timed="$build/bench/korvenix-run-timed"
 for program in "$decode" "$samplegen" "$reference" "$timed"; do

@@ -14,9 +14,9 @@
 #include <QSignalBlocker>
 
 #include "bench_inputs.h"
-#include "ui/channel_chart.h"
-#include "ui/main_window.h"
-#include "ui/window_dialogs.h"
+#include "window/channel_chart.h"
+#include "window/main_window.h"
+#include "window/window_dialogs.h"
 
 namespace korvenix::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/conf_ini.h"
+#include "config/conf_ini.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

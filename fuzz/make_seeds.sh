@@ -6,7 +6,7 @@
 #   fuzz/make_seeds.sh [path/to/korvenix-samplegen]   (default: the fuzz build's)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-generator="${1:-build/fuzz/src/tools/korvenix-samplegen}"
+generator="${1:-build/fuzz/bin/korvenix-samplegen}"
 corpus=fuzz/corpus
 
 rm -rf "$corpus/kiss_reader" "$corpus/export" "$corpus/server_log" "$corpus/conf_ini"

@@ -4,8 +4,8 @@ set -euo pipefail
 build=${1:-build/dev}
 cd "$(dirname "$0")/.."
 
-window="$build/src/app/korvenix"
-decoder="$build/src/cli/korvenix-decode"
+window="$build/bin/korvenix"
+decoder="$build/bin/korvenix-decode"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$window" ]; then
   exec "$window"

@@ -7,7 +7,7 @@
 
 #include "capture/ax25_address.h"
 #include "capture/dump_growth.h"
-#include "capture/file_bytes.h"
+#include "io/file_bytes.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_deframer.h"
 #include "capture/load_tally.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/conf_ini.h"
+#include "config/conf_ini.h"
 #include "capture/kiss_reader.h"
 #include "capture/server_log_reader.h"
 #include "decoding/program_state.h"

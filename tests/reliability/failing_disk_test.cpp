@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export/atomic_file.h"
+#include "io/atomic_file.h"
 #include "reliability_support.h"
 #include "tools/sample_generator.h"
 

@@ -1,0 +1,33 @@
+// korvenix-decode: the headless batch decoder. Parse, run, report.
+
+#include <csignal>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "config/decimal_separator.h"
+#include "batch_decode.h"
+#include "command_line.h"
+
+int main(int argc, char** argv) {
+  using namespace korvenix;
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLine line = ParseCommandLine(arguments);
+  switch (line.kind) {
+    case CommandKind::kHelp:
+      std::cout << HelpText();
+      return kExitSuccess;
+    case CommandKind::kVersion:
+      std::cout << VersionText();
+      return kExitSuccess;
+    case CommandKind::kUsageError:
+      std::cerr << "korvenix-decode: " << line.error << '\n' << UsageText();
+      return kExitUsageError;
+    case CommandKind::kRun:
+      break;
+  }
+  // Past a file-size limit a write then fails (and is reported with the path) instead of the
+  // signal ending the program halfway, with a temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return RunBatchDecode(line.options, UserDecimalSeparator(), std::cerr);
+}

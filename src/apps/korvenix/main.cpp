@@ -1,0 +1,35 @@
+// The window program: one program state, the main window over it, and the event loop.
+
+#include <csignal>
+#include <memory>
+
+#include <QApplication>
+#include <QScreen>
+
+#include "config/decimal_separator.h"
+#include "decoding/program_state.h"
+#include "window/main_window.h"
+#include "window/window_dialogs.h"
+#include "window/window_fonts.h"
+
+int main(int argc, char* argv[]) {
+  // A write beyond a file-size limit must fail with an error the export reports on the status
+  // line, not end the program with the export half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("korvenix");
+  QApplication::setFont(korvenix::DialogFont(korvenix::kDialogPoints));
+
+  // The store holds 20000 records; it lives on the heap for the whole run.
+  auto state = std::make_unique<korvenix::ProgramState>();
+  korvenix::QtWindowDialogs dialogs;
+  korvenix::Form1 window(*state, dialogs, korvenix::UserDecimalSeparator());
+  window.Form_Load(QCoreApplication::applicationDirPath());
+
+  window.adjustSize();
+  if (const QScreen* screen = window.screen()) {
+    window.move(screen->availableGeometry().center() - window.rect().center());
+  }
+  window.show();
+  return QApplication::exec();
+}

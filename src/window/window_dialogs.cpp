@@ -1,0 +1,46 @@
+#include "window/window_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "window_logic/dialog_answer.h"
+
+namespace korvenix {
+
+QString QtFileFilter(std::string_view filter) {
+  QStringList entries;
+  for (const DialogFilter& entry : SplitDialogFilter(filter)) {
+    const QString description = QString::fromStdString(entry.description);
+    const QString pattern = QString::fromStdString(entry.pattern);
+    // Qt reads the patterns from the parenthesis at the end of each entry.
+    if (description.endsWith("(" + pattern + ")")) {
+      entries << description;
+    } else {
+      entries << description + " (" + pattern + ")";
+    }
+  }
+  return entries.join(";;");
+}
+
+std::optional<QStringList> QtWindowDialogs::ChooseKissFiles(QWidget* parent,
+                                                            const QString& filter) {
+  const QStringList files = QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+  if (files.isEmpty()) return std::nullopt;
+  return files;
+}
+
+QString QtWindowDialogs::ChooseServerLog(QWidget* parent, const QString& filter) {
+  QString selected = filter.section(";;", 0, 0);
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, &selected);
+}
+
+void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                                  bool informationIcon) {
+  QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon,
+                  title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+}  // namespace korvenix

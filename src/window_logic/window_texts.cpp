@@ -1,0 +1,115 @@
+#include "window_logic/window_texts.h"
+
+#include "decoding/value_format.h"
+
+namespace korvenix {
+
+std::string RecordCounterText(int position, int maximum) {
+  return "#" + std::to_string(position) + " / " + std::to_string(maximum);
+}
+
+std::string FrameCaption(std::string_view name, std::string_view unit) {
+  std::string caption(name);
+  if (!unit.empty()) {
+    caption += " (";
+    caption += unit;
+    caption += ")";
+  }
+  return caption;
+}
+
+std::string ChartRowLabel(std::string_view timeText, int recordNumber) {
+  if (timeText.empty()) return std::to_string(recordNumber);
+  constexpr std::size_t kFirst = 11;  // character 12, counted from 1
+  constexpr std::size_t kLength = 8;
+  if (timeText.size() <= kFirst) return {};
+  return std::string(timeText.substr(kFirst, kLength));
+}
+
+std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const TlmStore& store,
+                                                                       int recordNumber,
+                                                                       char decimalSeparator) {
+  if (!TlmStore::IsRecordNumber(recordNumber)) return std::nullopt;
+  std::array<std::string, kChannelCount> texts;
+  for (int i = 0; i < kChannelCount; ++i) {
+    const TlmRecord& record = store.Record(RecordSetOf(i), recordNumber);
+    texts[static_cast<std::size_t>(i)] = FormatValue(record.values[static_cast<std::size_t>(i)],
+                                                     ChannelAt(i).display, decimalSeparator);
+  }
+  return texts;
+}
+
+std::optional<std::string> TimeSpanCaption(const TlmStore& store, int channel) {
+  const RecordSet set = RecordSetOf(channel);
+  const int count = store.Count(set);
+  if (!TlmStore::IsRecordNumber(count)) return std::nullopt;
+  return "time span: " + store.Record(set, 1).timeText + " -> " + store.Record(set, count).timeText;
+}
+
+std::optional<std::string> RtcCaptionOfRecord(const TlmStore& store, int channel,
+                                              int recordNumber) {
+  if (!TlmStore::IsRecordNumber(recordNumber)) return std::nullopt;
+  return store.Record(RecordSetOf(channel), recordNumber).clockText;
+}
+
+int ScrollMaximumFor(const TlmStore& store, int channel) {
+  return store.Count(RecordSetOf(channel));
+}
+
+ChartSeries BuildChartSeries(const TlmStore& store, int channel) {
+  const RecordSet set = RecordSetOf(channel);
+  const int count = store.Count(set);
+  ChartSeries series;
+  series.values.reserve(static_cast<std::size_t>(count));
+  series.labels.reserve(static_cast<std::size_t>(count));
+  for (int r = 1; r <= count; ++r) {
+    const TlmRecord& record = store.Record(set, r);
+    series.values.push_back(record.values[static_cast<std::size_t>(channel)]);
+    series.labels.push_back(ChartRowLabel(record.timeText, r));
+  }
+  return series;
+}
+
+std::vector<int> LabelledRows(int rowCount, int maxLabels) {
+  std::vector<int> rows;
+  if (rowCount <= 0) return rows;
+  if (maxLabels < 1) maxLabels = 1;
+  const int step = (rowCount + maxLabels - 1) / maxLabels;
+  for (int r = 1; r <= rowCount; r += step) rows.push_back(r);
+  return rows;
+}
+
+std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result) {
+  std::string note;
+  if (!result.readable) {
+    note = path + " could not be read";
+    if (!result.error.empty()) note += ": " + result.error;
+  }
+  if (result.skippedBeyondCapacity > 0) {
+    if (note.empty()) note = path;
+    note += " - " + std::to_string(result.skippedBeyondCapacity) +
+            " packets skipped, a record set holds at most " + std::to_string(kRecordCapacity) +
+            " records";
+  }
+  if (note.empty()) return std::nullopt;
+  return note;
+}
+
+std::string JoinNotes(const std::vector<std::string>& notes) {
+  std::string line;
+  for (const std::string& note : notes) {
+    if (!line.empty()) line += "; ";
+    line += note;
+  }
+  return line;
+}
+
+std::string NotWrittenText(const std::string& error) {
+  return "could not be written: " + error;
+}
+
+std::string NotSavedText(const std::string& error) {
+  return "could not be saved: " + error;
+}
+
+}  // namespace korvenix

@@ -1,0 +1,42 @@
+#pragma once
+// Dialog answers for window tests: what the user would choose, and the messages shown.
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "window/window_dialogs.h"
+
+namespace korvenix {
+
+struct ShownMessage {
+  QString text;
+  QString title;
+  bool informationIcon = false;
+};
+
+class FakeDialogs final : public WindowDialogs {
+ public:
+  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString& filter) override {
+    kissFilters << filter;
+    return kissAnswer;
+  }
+  QString ChooseServerLog(QWidget*, const QString& filter) override {
+    logFilters << filter;
+    return logAnswer;
+  }
+  void ShowMessage(QWidget*, const QString& text, const QString& title,
+                   bool informationIcon) override {
+    messages.push_back({text, title, informationIcon});
+  }
+
+  std::optional<QStringList> kissAnswer;  // std::nullopt: the user cancels
+  QString logAnswer;                      // empty: the user cancels
+  QStringList kissFilters;
+  QStringList logFilters;
+  std::vector<ShownMessage> messages;
+};
+
+}  // namespace korvenix

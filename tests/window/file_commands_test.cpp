@@ -1,0 +1,433 @@
+// The File and TLM File commands and the screenshot button, driven through the window with
+// injected dialog answers, on captures written by the sample generator.
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "capture/kiss_reader.h"
+#include "capture/server_log_reader.h"
+#include "decoding/program_state.h"
+#include "export/csv_builder.h"
+#include "export/tlm_report.h"
+#include "fake_dialogs.h"
+#include "tools/sample_generator.h"
+#include "window/channel_chart.h"
+#include "window/main_window.h"
+
+namespace korvenix {
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+void WriteCapture(const QString& path, int power, int telemetry, std::uint32_t seed) {
+  const std::vector<std::uint8_t> bytes = MakeKissCapture(SampleOptions{power, telemetry, seed});
+  WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size())));
+}
+
+// The dump text box's content for a dump text of the core.
+QString DumpBoxText(const std::string& dump) {
+  QString text = QString::fromStdString(dump).replace("\r\n", "\n");
+  if (text.endsWith('\n')) text.chop(1);
+  return text;
+}
+
+// What a capture alone puts into the dump, read into a state of its own.
+std::string DumpOf(const QString& path) {
+  auto state = std::make_unique<ProgramState>();
+  LoadKissFile(*state, path.toStdString());
+  return state->view.dump;
+}
+
+const QString kTooManyFiles = QString::fromUtf8("Es wurden zu viele Dateien ausgew\u00e4hlt!");
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    state = std::make_unique<ProgramState>();
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<Form1>(*state, *dialogs, '.');
+    form->Form_Load(folder->path());
+    savedPath = qgetenv("PATH");
+  }
+  void cleanup() {
+    qputenv("PATH", savedPath);
+    form.reset();
+    dialogs.reset();
+    state.reset();
+    folder.reset();
+  }
+
+  void openKissReadsTheChosenFilesInSortedOrder() {
+    const QString a = folder->filePath("a.kss");
+    const QString b = folder->filePath("b.kss");
+    const QString c = folder->filePath("c.kss");
+    WriteCapture(a, 3, 1, 1);
+    WriteCapture(b, 6, 2, 2);
+    WriteCapture(c, 9, 3, 3);
+    dialogs->kissAnswer = QStringList{c, a, b};
+    form->MenuFileOpen_Click();
+
+    QCOMPARE(dialogs->kissFilters,
+             QStringList{"Log Files (*.kss);;Text Files (*.txt);;All Files (*.*)"});
+    QCOMPARE(form->List3,
+             (std::vector<std::string>{a.toStdString(), b.toStdString(), c.toStdString()}));
+    QCOMPARE(QString::fromStdString(state->inputPath), c);
+    QCOMPARE(form->Text4->text(), c);
+    QCOMPARE(state->store.powerCount, 18);
+    QCOMPARE(state->store.telemetryCount, 6);
+    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(DumpOf(a) + DumpOf(b) + DumpOf(c)));
+    // End of the load: channel 19 over the power set, the record at the position shown.
+    QCOMPARE(state->currentChannel, 19);
+    QVERIFY(form->Option1[19]->isChecked());
+    QCOMPARE(form->MSChart1->RowCount(), 18);
+    QCOMPARE(form->HScroll1->maximum(), 18);
+    QCOMPARE(form->Text2->text(), QString("#1 / 18"));
+    QVERIFY(!form->Text1[0]->text().isEmpty());
+    QCOMPARE(form->Label4->text(), QString::fromStdString(state->view.flightUnitLabel));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void cancelAtFirstUseReadsNothing() {
+    for (QLineEdit* box : form->Text1) box->setText("old");
+    state->store.powerCount = 5;
+    dialogs->kissAnswer.reset();
+    form->MenuFileOpen_Click();
+    QCOMPARE(state->store.powerCount, 0);
+    QCOMPARE(state->store.telemetryCount, 0);
+    for (const QLineEdit* box : form->Text1) QVERIFY(box->text().isEmpty());
+    QVERIFY(state->inputPath.empty());
+    QVERIFY(form->Text3->toPlainText().isEmpty());
+  }
+
+  void cancelAfterASelectionReadsItAgain() {
+    const QString a = folder->filePath("a.kss");
+    const QString b = folder->filePath("b.kss");
+    WriteCapture(a, 4, 2, 1);
+    WriteCapture(b, 5, 1, 2);
+    dialogs->kissAnswer = QStringList{b, a};
+    form->MenuFileOpen_Click();
+    dialogs->kissAnswer.reset();
+    form->MenuFileOpen_Click();
+
+    QCOMPARE(state->store.powerCount, 9);
+    QCOMPARE(state->store.telemetryCount, 3);
+    const std::string once = DumpOf(a) + DumpOf(b);
+    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(once + once));
+    QCOMPARE(QString::fromStdString(state->inputPath), b);
+  }
+
+  void tooManyFilesShowsTheMessageAndReadsNothing() {
+    const QString kept = folder->filePath("kept.kss");
+    WriteCapture(kept, 2, 0, 1);
+    dialogs->kissAnswer = QStringList{kept};
+    form->MenuFileOpen_Click();
+    QCOMPARE(state->store.powerCount, 2);
+
+    QStringList many;
+    for (int i = 0; i < 120; ++i) {
+      many << folder->filePath(
+          QStringLiteral("capture_of_a_long_pass_%1.kss").arg(i, 3, 10, QChar('0')));
+    }
+    dialogs->kissAnswer = many;
+    form->MenuFileOpen_Click();
+    QCOMPARE(dialogs->messages.size(), std::size_t{1});
+    QCOMPARE(dialogs->messages[0].text, kTooManyFiles);
+    QVERIFY(dialogs->messages[0].title.isEmpty());
+    QVERIFY(!dialogs->messages[0].informationIcon);
+    QCOMPARE(state->store.powerCount, 0);
+    QCOMPARE(form->List3, std::vector<std::string>{kept.toStdString()});
+  }
+
+  void aFileThatCannotBeReadIsNamedOnTheStatusLine() {
+    const QString good = folder->filePath("a.kss");
+    const QString missing = folder->filePath("b.kss");
+    WriteCapture(good, 2, 1, 1);
+    dialogs->kissAnswer = QStringList{good, missing};
+    form->MenuFileOpen_Click();
+    QVERIFY2(form->Text4->text().startsWith(missing + " could not be read"),
+             qPrintable(form->Text4->text()));
+    QCOMPARE(state->store.powerCount, 2);
+  }
+
+  void packetsBeyondAFullSetAreCountedOnTheStatusLine() {
+    const QString big = folder->filePath("big.kss");
+    WriteCapture(big, kRecordCapacity + 7, 2, 5);
+    dialogs->kissAnswer = QStringList{big};
+    form->MenuFileOpen_Click();
+    QCOMPARE(state->store.powerCount, kRecordCapacity);
+    QVERIFY2(form->Text4->text().startsWith(big + " - 7 packets skipped"),
+             qPrintable(form->Text4->text()));
+    QCOMPARE(form->HScroll1->maximum(), kRecordCapacity);
+  }
+
+  void serverLogCancelEmptiesTheInputPathAndKeepsTheRecords() {
+    const QString a = folder->filePath("a.kss");
+    WriteCapture(a, 4, 2, 1);
+    dialogs->kissAnswer = QStringList{a};
+    form->MenuFileOpen_Click();
+    const QString dump = form->Text3->toPlainText();
+    dialogs->logAnswer.clear();
+    form->MnuOpenServerLog_Click();
+    QCOMPARE(dialogs->logFilters, QStringList{"Log Files (Text Files (*.log);;All Files (*.*)"});
+    QVERIFY(state->inputPath.empty());
+    QCOMPARE(state->store.powerCount, 4);
+    QCOMPARE(form->Text3->toPlainText(), dump);
+    form->WriteCSVFile_Click();
+    QCOMPARE(form->Text4->text(), QString("no input file"));
+  }
+
+  void serverLogAfterCapturesShowsOnlyTheLog() {
+    const QString a = folder->filePath("a.kss");
+    WriteCapture(a, 4, 2, 1);
+    dialogs->kissAnswer = QStringList{a};
+    form->MenuFileOpen_Click();
+
+    const QString log = folder->filePath("pass.log");
+    WriteFile(log, QByteArray::fromStdString(MakeServerLog(SampleOptions{6, 3, 9})));
+    dialogs->logAnswer = log;
+    form->MnuOpenServerLog_Click();
+    QCOMPARE(state->store.powerCount, 6);
+    QCOMPARE(state->store.telemetryCount, 3);
+    auto alone = std::make_unique<ProgramState>();
+    LoadServerLog(*alone, log.toStdString());
+    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(alone->view.dump));
+    QCOMPARE(form->Text4->text(), log);
+    QCOMPARE(form->HScroll1->maximum(), 6);
+  }
+
+  void exportsMatchTheBuildersOnARealLoad() {
+    const QString capture = folder->filePath("cap.part.kss");
+    WriteCapture(capture, 12, 5, 4);
+    dialogs->kissAnswer = QStringList{capture};
+    form->MenuFileOpen_Click();
+    form->HScroll1->setValue(3);
+
+    form->WriteCSVFile_Click();
+    const QString csvPath = folder->filePath("cap.csv");
+    QCOMPARE(form->Text4->text(), csvPath + " has been written");
+    std::ostringstream csv;
+    WriteCsv(csv, state->store, '.');
+    QCOMPARE(ReadFile(csvPath), QByteArray::fromStdString(csv.str()));
+
+    form->WriteTLMFile_Click();
+    const QString tlmPath = folder->filePath("cap.tlm");
+    QCOMPARE(form->Text4->text(), tlmPath + " has been written");
+    std::ostringstream tlm;
+    WriteTlmReport(tlm, GridTextsOfRecord(state->store, 3, state->view.flightUnitLabel, '.'));
+    QCOMPARE(ReadFile(tlmPath), QByteArray::fromStdString(tlm.str()));
+  }
+
+  void theReportPrintsWhatTheGridShows() {
+    state->inputPath = folder->filePath("typed.kss").toStdString();
+    form->Text1[0]->setText("123456789012");
+    form->Label4->setText("FU3");
+    form->WriteTLMFile_Click();
+    const QByteArray report = ReadFile(folder->filePath("typed.tlm"));
+    QVERIFY(report.startsWith("KORVENIX FU3 Telemetry Decoder"));
+    QVERIFY(report.contains("123456789012"));
+  }
+
+  void exportPathsStayInTheInputFolder_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("dot in a folder") << "my.data/capture.kss"
+                                     << "my.data/capture.csv";
+    QTest::newRow("name without dot") << "capture"
+                                      << "capture.csv";
+    QTest::newRow("two dots in the name") << "cap.part.kss"
+                                          << "cap.csv";
+  }
+  void exportPathsStayInTheInputFolder() {
+    QFETCH(QString, input);
+    QFETCH(QString, csv);
+    QVERIFY(QDir(folder->path()).mkpath("my.data"));
+    state->inputPath = folder->filePath(input).toStdString();
+    form->WriteCSVFile_Click();
+    QCOMPARE(form->Text4->text(), folder->filePath(csv) + " has been written");
+    QVERIFY(QFile::exists(folder->filePath(csv)));
+  }
+
+  void noInputFileWritesNothing() {
+    form->WriteCSVFile_Click();
+    QCOMPARE(form->Text4->text(), QString("no input file"));
+    form->Text4->clear();
+    form->WriteTLMFile_Click();
+    QCOMPARE(form->Text4->text(), QString("no input file"));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+  }
+
+  void anUnwritableFolderIsReportedNotClaimed() {
+    const QString target = folder->filePath("gone/capture.csv");
+    state->inputPath = folder->filePath("gone/capture.kss").toStdString();
+    form->WriteCSVFile_Click();
+    const QString status = form->Text4->text();
+    QVERIFY2(status.startsWith("could not be written: " + target + ": "), qPrintable(status));
+    QVERIFY(!status.contains("has been written"));
+  }
+
+  // A disk that refuses the write (here a file-size limit, which binds root too): the previous
+  // export and bitmap stay as they were, and the status line says why nothing was written.
+  void aFailingDiskKeepsThePreviousFiles() {
+    WriteCapture(folder->filePath("cap.kss"), 120, 40, 7);
+    dialogs->kissAnswer = QStringList{folder->filePath("cap.kss")};
+    form->MenuFileOpen_Click();
+    const QString csv = folder->filePath("cap.csv");
+    const QString bitmap = folder->filePath("cap.bmp");
+    WriteFile(csv, "previous csv");
+    WriteFile(bitmap, "previous bitmap");
+    state->imagePath = (folder->path() + "/").toStdString();
+    qputenv("PATH", folder->path().toUtf8());
+    form->show();
+
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    form->WriteCSVFile_Click();
+    const QString csvStatus = form->Text4->text();
+    form->SaveScreenshot();
+    const QString shotStatus = form->Text4->text();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(csvStatus.startsWith("could not be written: " + csv + ": "), qPrintable(csvStatus));
+    QVERIFY2(shotStatus.startsWith("could not be saved: " + bitmap + ": "), qPrintable(shotStatus));
+    QCOMPARE(ReadFile(csv), QByteArray("previous csv"));
+    QCOMPARE(ReadFile(bitmap), QByteArray("previous bitmap"));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             (QStringList{"cap.bmp", "cap.csv", "cap.kss"}));
+    QVERIFY(form->Check1->isVisible());
+    QVERIFY(form->Command1->isVisible());
+  }
+
+  void screenshotSavesTheClientAreaAndStartsTheConverter() {
+    const QString bin = folder->filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString record = folder->filePath("converter arguments.txt");
+    WriteFile(bin + "/nconvert", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                     record.toUtf8() + ".part'\nmv '" + record.toUtf8() +
+                                     ".part' '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(bin + "/nconvert",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.toUtf8() + ":" + savedPath);
+
+    const QString shots = folder->filePath("shots & more");
+    QVERIFY(QDir().mkpath(shots));
+    state->imagePath = (shots + "/").toStdString();
+    state->inputPath = "/data/syslog/pass one.kss";
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QImage withControls = form->centralWidget()->grab().toImage();
+    form->Command1->click();
+
+    const QString bitmap = shots + "/pass one.bmp";
+    QCOMPARE(form->Text4->text(), shots + "/pass one.png converted and saved");
+    QVERIFY(form->Check1->isVisible());
+    QVERIFY(form->Command1->isVisible());
+    QTRY_VERIFY(QFile::exists(record));
+    QCOMPARE(QString::fromUtf8(ReadFile(record)).split('\n', Qt::SkipEmptyParts),
+             (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
+                          "-quiet", "-D", bitmap}));
+
+    QImage saved;
+    QVERIFY(saved.load(bitmap, "BMP"));
+    QCOMPARE(saved.size(), withControls.size());
+    // Neither "S" nor "B" is in the picture: where they stood it differs from the window.
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->Command1), static_cast<QWidget*>(form->Check1)}) {
+      const QRect area(control->mapTo(form->centralWidget(), QPoint(0, 0)), control->size());
+      QVERIFY(saved.copy(area).convertToFormat(QImage::Format_RGB32) !=
+              withControls.copy(area).convertToFormat(QImage::Format_RGB32));
+    }
+    const QPoint buttonCentre = form->Command1->geometry().center();
+    QCOMPARE(saved.pixelColor(buttonCentre), QColor(240, 240, 240));
+  }
+
+  void screenshotWithoutConverterSaysSo() {
+    qputenv("PATH", folder->path().toUtf8());  // no nconvert here
+    state->imagePath = (folder->path() + "/").toStdString();
+    state->inputPath = "/data/orbit12.log";
+    form->SaveScreenshot();
+    QCOMPARE(dialogs->messages.size(), std::size_t{1});
+    QCOMPARE(dialogs->messages[0].text, QString("nconvert.exe not found"));
+    QCOMPARE(dialogs->messages[0].title, QString("Error"));
+    QVERIFY(dialogs->messages[0].informationIcon);
+    QCOMPARE(form->Text4->text(), folder->filePath("orbit12.bmp") + " saved");
+    QVERIFY(QFile::exists(folder->filePath("orbit12.bmp")));
+  }
+
+  void screenshotWithoutInputOrFolderSavesNothing_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("imageFolder");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no input file") << ""
+                                   << "<tmp>/"
+                                   << "no input file";
+    QTest::newRow("folder missing") << "/data/cap.kss"
+                                    << "<tmp>/missing/"
+                                    << "could not be saved: <tmp>/missing/cap.bmp: ";
+  }
+  void screenshotWithoutInputOrFolderSavesNothing() {
+    QFETCH(QString, input);
+    QFETCH(QString, imageFolder);
+    QFETCH(QString, status);
+    qputenv("PATH", folder->path().toUtf8());
+    state->inputPath = input.toStdString();
+    state->imagePath = imageFolder.replace("<tmp>", folder->path()).toStdString();
+    form->show();
+    form->SaveScreenshot();
+    QVERIFY2(form->Text4->text().startsWith(status.replace("<tmp>", folder->path())),
+             qPrintable(form->Text4->text()));
+    QVERIFY(dialogs->messages.empty());
+    QVERIFY(form->Check1->isVisible());
+    QVERIFY(form->Command1->isVisible());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder;
+  std::unique_ptr<ProgramState> state;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<Form1> form;
+  QByteArray savedPath;
+};
+
+}  // namespace korvenix
+
+QTEST_MAIN(korvenix::FileCommandsTest)
+#include "file_commands_test.moc"

@@ -1,0 +1,62 @@
+// The window's start-up with a conf.ini in the program folder.
+
+#include <memory>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "decoding/program_state.h"
+#include "fake_dialogs.h"
+#include "window/main_window.h"
+
+namespace korvenix {
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void confIniSettings_data() {
+    QTest::addColumn<QByteArray>("confIni");  // empty: no file at all
+    QTest::addColumn<QString>("imagePath");   // "<folder>" stands for the program folder
+    QTest::addColumn<bool>("buttonShown");
+    QTest::newRow("no conf.ini") << QByteArray() << "<folder>/" << true;
+    QTest::newRow("folder keeps its case")
+        << QByteArray("image_path = /home/op/Shots/\r\n") << "/home/op/Shots/" << true;
+    QTest::newRow("button hidden") << QByteArray("SCREENSHOT = no\r\n") << "<folder>/" << false;
+    QTest::newRow("yes in any case") << QByteArray("Screenshot=Yes") << "<folder>/" << true;
+    QTest::newRow("last line wins")
+        << QByteArray("SCREENSHOT=YES\nSCREENSHOT=NO\n") << "<folder>/" << false;
+    QTest::newRow("comments only") << QByteArray("# SCREENSHOT=NO\r\n\r\n") << "<folder>/" << true;
+  }
+  void confIniSettings() {
+    QFETCH(QByteArray, confIni);
+    QFETCH(QString, imagePath);
+    QFETCH(bool, buttonShown);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!confIni.isEmpty()) {
+      QFile file(folder.filePath("conf.ini"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(confIni);
+    }
+    auto state = std::make_unique<ProgramState>();
+    FakeDialogs dialogs;
+    Form1 form(*state, dialogs, '.');
+    form.Form_Load(folder.path());
+
+    imagePath.replace("<folder>", folder.path());
+    QCOMPARE(QString::fromStdString(state->imagePath), imagePath);
+    QCOMPARE(!form.Command1->isHidden(), buttonShown);
+    QCOMPARE(form.Option1[0]->text(), QString("CMD_CNT"));
+    QCOMPARE(form.Label1[0]->text(), QString("count"));
+  }
+};
+
+}  // namespace korvenix
+
+QTEST_MAIN(korvenix::StartupTest)
+#include "startup_test.moc"
