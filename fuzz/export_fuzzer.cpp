@@ -1,8 +1,9 @@
-// Fuzz target: the export builders over the records that a KISS capture in memory leaves in the
-// store: the CSV rows, the grid texts and TLM report of the last record, and the record list.
-// Every output is checked for its line structure, which a stray separator or line
-// break in a value would break. An input of odd length is exported with "," as the decimal
-// separator, an even one with ".".
+// Fuzz target: the export builders over what a KISS capture in memory leaves in a session: the
+// CSV rows, the grid texts and TLM report of the last record, the record list and the dump text.
+// Every output is checked for its line structure, which a stray separator or line break in a value
+// would break. Odd-length inputs decode into a store of three records per set
+// (fuzz_support.h); inputs whose length leaves 2 or 3 when divided by 4 are exported with "," as
+// the decimal separator, the others with ".".
 
 #include <algorithm>
 #include <cstddef>
@@ -12,11 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "capture/kiss_reader.h"
 #include "export/csv_builder.h"
+#include "export/dump_text.h"
 #include "export/record_list.h"
 #include "export/tlm_report.h"
 #include "fuzz_support.h"
+#include "session/session.h"
 
 namespace {
 
@@ -56,34 +58,47 @@ void RequireLines(std::string_view text, std::size_t lines, std::size_t semicolo
   Require(semicolons == 0 || shape.semicolons == semicolons, "the fields of every line");
 }
 
+char DecimalSeparatorFor(std::size_t inputSize) {
+  return inputSize % 4 >= 2 ? ',' : '.';
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvenix;
-  ProgramState& state = fuzzing::StateForNextInput();
-  LoadKissBytes(state, std::span<const std::uint8_t>(data, size));
-  const TlmStore& store = state.store;
+  SessionOptions options;
+  options.recordCapacity = fuzzing::CapacityFor(size);
+  options.decimalSeparator = DecimalSeparatorFor(size);
+  Session session(options);
+  session.LoadKissBytes(std::span<const std::uint8_t>(data, size));
+  const RecordStore& store = session.Store();
+  const auto power = static_cast<std::size_t>(store.Count(RecordSet::kPower));
+  const auto telemetry = static_cast<std::size_t>(store.Count(RecordSet::kTelemetry));
   // Without a record the builders write only their fixed texts, which the unit tests pin down;
   // the executions are better spent on inputs that reach them with data.
-  if (store.powerCount == 0 && store.telemetryCount == 0) return 0;
-  const char separator = size % 2 == 1 ? ',' : '.';
+  if (power + telemetry == 0) return 0;
 
-  const auto records = static_cast<std::size_t>(std::max(store.powerCount, store.telemetryCount));
+  const std::size_t rows = std::max(power, telemetry);
   std::ostringstream csv;
-  WriteCsv(csv, store, separator);
-  RequireLines(csv.view(), 1 + records, (1 + records) * kChannelCount,
+  WriteCsv(csv, store, session.DecimalSeparator());
+  RequireLines(csv.view(), 1 + rows, (1 + rows) * kChannelCount,
                "a header and a row per record number");
 
   // The report of the last record: a value in the wrong width or with a line break would show.
-  const GridTexts grid = GridTextsOfRecord(store, std::max(static_cast<int>(records), 1),
-                                           state.view.flightUnitLabel, separator);
+  const GridTexts grid =
+      GridTextsOfRecord(store, static_cast<int>(rows), std::string(session.FlightUnitLabel()),
+                        session.DecimalSeparator());
   std::ostringstream report;
   WriteTlmReport(report, grid);
   RequireLines(report.view(), 79, 0, "79 report lines");
 
   std::ostringstream list;
   WriteRecordList(list, store);
-  const auto listed = static_cast<std::size_t>(store.powerCount + store.telemetryCount);
+  const std::size_t listed = power + telemetry;
   RequireLines(list.view(), 1 + listed, 3 * (1 + listed), "a header and a line per record");
+
+  std::ostringstream dump;
+  WriteDump(dump, session.Dump());
+  RequireLines(dump.view(), listed, 0, "a dump line per record");
   return 0;
 }

@@ -1,53 +1,63 @@
 // Fuzz target: a KISS capture in memory through the deframer, the unescaping, the time stamps,
-// the callsign filter, DecodeFrame and the record store.
+// the callsign filter, the decoder, the record store and the dump.
 //
-// The input is the capture file as it would lie on disk. An input of odd length starts with both
-// record sets one short of full, so that the store's capacity limit is reached by short inputs
-// as well; an even one starts with empty sets, as the open command leaves them.
+// The input is the capture file as it would lie on disk. It is read twice, whole into a session
+// and one byte at a time into a decoding of its own; both must come to the same records, dump and
+// times. Odd-length inputs decode into a store of three records per set (fuzz_support.h).
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "capture/kiss_reader.h"
 #include "fuzz_support.h"
+#include "load_checks.h"
+#include "session/session.h"
 
 namespace {
 
+using korvenix::fuzzing::Require;
+
+// A stored frame holds at least the command byte and the addresses up to the source callsign.
+constexpr std::size_t kShortestStoredFrame = 14;
+
 KORVENIX_NO_COVERAGE int Fends(std::span<const std::uint8_t> bytes) {
   int fends = 0;
-  for (const std::uint8_t byte : bytes) fends += byte == 0xC0 ? 1 : 0;
+  for (const std::uint8_t byte : bytes) fends += byte == korvenix::kFend ? 1 : 0;
   return fends;
+}
+
+// A capture frame's line is "XX " per byte, unless the frame was longer than the dump keeps.
+KORVENIX_NO_COVERAGE void RequireCaptureDumpLines(const korvenix::DumpLog& dump) {
+  for (std::size_t i = 0; i < dump.LineCount(); ++i) {
+    const std::size_t length = dump.LineLength(i);
+    Require(length >= 3 * kShortestStoredFrame, "a dump line holds the whole address block");
+    if (length <= 3 * korvenix::kDumpedFrameBytes) {
+      Require(length % 3 == 0 && dump.Line(i).size() == length, "three characters per byte");
+    }
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvenix;
-  using fuzzing::Require;
-  ProgramState& state = fuzzing::StateForNextInput();
-  const int startCount = fuzzing::StartCountsFor(state, size);
-
   const std::span<const std::uint8_t> bytes(data, size);
-  const LoadResult result = LoadKissBytes(state, bytes);
+  const int capacity = fuzzing::CapacityFor(size);
 
-  const int fends = Fends(bytes);
-  Require(result.readable && result.error.empty(), "bytes in memory are always readable");
-  Require(result.framesRead >= 0 && result.framesRead <= fends, "at most one frame per FEND");
-  Require(result.framesDecoded >= 0 && result.skippedBeyondCapacity >= 0, "tallies not negative");
-  Require(result.framesDecoded + result.skippedBeyondCapacity <= result.framesRead,
-          "no more packets than frames");
-  fuzzing::RequireCountsWithinStore(state, startCount);
-  Require(state.frameTime.size() <= 19, "frame time of at most 19 characters");
-  Require(state.dumpLine.size() % 3 == 0, "three dump characters per byte");
-  Require(result.framesRead > 0 || state.dumpLine.empty(), "no dump line without a frame");
-  Require(result.framesRead == 0 ||
-              state.dumpLine.size() / 3 >= static_cast<std::size_t>(state.frameLength),
-          "frame length never above the bytes dumped");
-  if (result.framesDecoded > 0) {
-    // The dump gets one line per stored packet: the frame's hex, CR LF.
-    Require(state.view.dump.ends_with("\r\n"), "a dump line per stored packet");
-  }
+  SessionOptions options;
+  options.recordCapacity = capacity;
+  Session session(options);
+  const LoadResult result = session.LoadKissBytes(bytes);
+  fuzzing::RequireLoadAccounted(fuzzing::DecodingOf(session), result);
+  Require(result.framesRead >= 0 && result.framesRead <= Fends(bytes), "at most a frame per FEND");
+  Require(session.FlightUnitLabel().empty() == (result.framesDecoded == 0),
+          "a flight-unit label once a packet is stored");
+  RequireCaptureDumpLines(session.Dump());
+
+  fuzzing::OwnDecoding pieces(capacity);
+  const LoadResult piecesResult =
+      fuzzing::FeedByteByByte<KissCaptureReader>(pieces.Target(), bytes);
+  fuzzing::RequireSameDecoding(fuzzing::DecodingOf(session), result, pieces.View(), piecesResult);
   return 0;
 }

@@ -1,18 +1,28 @@
 // Fuzz target: a ground-station server log in memory through the line cutting, the hex
-// unescaping, the hex pairs, the header test, DecodeFrame and the record store.
+// unescaping, the hex pairs, the header test, the decoder, the record store and the dump.
 //
-// The input is the log file as it would lie on disk. An input of odd length starts with both
-// record sets one short of full, so that the capacity limit is reached by short inputs as well.
+// The input is the log file as it would lie on disk. It is read whole into a session and one byte
+// at a time into a decoding of its own, which must agree; then the session reads it again after
+// the open command's reset, which must replace the dump, not add to it. Odd-length inputs decode
+// into a store of three records per set (fuzz_support.h).
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "capture/server_log_reader.h"
 #include "fuzz_support.h"
+#include "load_checks.h"
+#include "session/session.h"
 
 namespace {
+
+using korvenix::fuzzing::Require;
+
+// At most 511 bytes of a line reach the frame buffer and the dump.
+constexpr std::size_t kLongestDumpLine = 2 + 3 * 511;
 
 KORVENIX_NO_COVERAGE int LineFeeds(std::string_view text) {
   int lineFeeds = 0;
@@ -20,30 +30,47 @@ KORVENIX_NO_COVERAGE int LineFeeds(std::string_view text) {
   return lineFeeds;
 }
 
+// A log line's dump line is "C0", then " XX" per byte.
+KORVENIX_NO_COVERAGE void RequireLogDumpLines(const korvenix::DumpLog& dump) {
+  for (std::size_t i = 0; i < dump.LineCount(); ++i) {
+    const std::string line = dump.Line(i);
+    Require(line.starts_with("C0"), "dump line opens with C0");
+    Require(line.size() <= kLongestDumpLine, "dump line of at most 511 bytes");
+    Require(line.size() % 3 == 2 && line.size() == dump.LineLength(i), "\" XX\" per byte");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvenix;
-  using fuzzing::Require;
-  ProgramState& state = fuzzing::StateForNextInput();
-  const int startCount = fuzzing::StartCountsFor(state, size);
-  state.view.dump = "left from an earlier load";
-
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const LoadResult result = LoadServerLogText(state, text);
+  const int capacity = fuzzing::CapacityFor(size);
 
-  const int lineFeeds = LineFeeds(text);
-  Require(result.readable && result.error.empty(), "text in memory is always readable");
-  Require(result.framesRead == lineFeeds, "one line per line feed, the rest dropped");
-  Require(result.framesDecoded >= 0 && result.skippedBeyondCapacity >= 0, "tallies not negative");
-  Require(result.framesDecoded + result.skippedBeyondCapacity <= result.framesRead,
-          "no more packets than lines");
-  fuzzing::RequireCountsWithinStore(state, startCount);
-  Require(state.frameTime.size() <= 19, "frame time of at most 19 characters");
-  Require(state.frameTime.find('\n') == std::string::npos, "frame time within one line");
-  Require(result.framesRead == 0 || state.dumpLine.starts_with("C0"), "dump line opens with C0");
-  Require(state.dumpLine.size() <= 2 + 3 * 511, "dump line of at most 511 bytes");
-  Require(state.dumpLine.empty() || state.dumpLine.size() % 3 == 2, "\" XX\" per byte");
-  Require(result.framesDecoded > 0 || state.view.dump.empty(), "dump emptied by the load");
+  SessionOptions options;
+  options.recordCapacity = capacity;
+  Session session(options);
+  const LoadResult result = session.LoadServerLogText(text);
+  fuzzing::RequireLoadAccounted(fuzzing::DecodingOf(session), result);
+  Require(result.framesRead == LineFeeds(text), "one line per line feed, the rest dropped");
+  Require(session.DecoderState().FrameTime().find('\n') == std::string_view::npos,
+          "frame time within one line");
+  RequireLogDumpLines(session.Dump());
+
+  fuzzing::OwnDecoding pieces(capacity);
+  const LoadResult piecesResult =
+      fuzzing::FeedByteByByte<ServerLogReader>(pieces.Target(), std::span(data, size));
+  fuzzing::RequireSameDecoding(fuzzing::DecodingOf(session), result, pieces.View(), piecesResult);
+
+  // The frame buffer keeps the last line's bytes, so the packets found may differ the second
+  // time; the lines read and the dump's match with the packets stored may not.
+  session.ResetCounts();
+  const LoadResult again = session.LoadServerLogText(text);
+  Require(again.framesRead == result.framesRead, "the same lines the second time");
+  Require(session.Dump().LineCount() == static_cast<std::size_t>(again.framesDecoded),
+          "a log load replaces the dump");
+  Require(session.Store().Count(RecordSet::kPower) + session.Store().Count(RecordSet::kTelemetry) ==
+              again.framesDecoded,
+          "counts start again from the reset");
   return 0;
 }

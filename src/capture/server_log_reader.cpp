@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "capture/ax25_address.h"
-#include "capture/dump_growth.h"
-#include "io/file_bytes.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_reader.h"
-#include "capture/load_tally.h"
-#include "decoding/packet_decoder.h"
 
 namespace korvenix {
 namespace {
@@ -20,6 +16,9 @@ constexpr std::size_t kTimeTextLength = 19;
 constexpr std::size_t kHexStart = 20;   // the hex text starts at the line's 21st character
 constexpr int kFirstFramePosition = 2;  // position 1 is the KISS command byte's place
 constexpr std::size_t kStoredOctets = kFrameBufferSize - kFirstFramePosition + 1;  // 511
+// The most characters a line's first kStoredOctets bytes can take: each may be an escape pair of
+// four hex characters. Characters beyond them are not kept; the lines of real logs are shorter.
+constexpr std::size_t kKeptLineCharacters = kHexStart + 4 * kStoredOctets + 4;
 
 constexpr std::array<std::int8_t, 256> MakeHexValues() {
   std::array<std::int8_t, 256> values{};
@@ -62,51 +61,6 @@ void UnescapeHexPairs(std::string_view hex, std::string& out) {
   out.resize(static_cast<std::size_t>(next - begin));
 }
 
-// Everything one line does to the state, with its work buffers kept across lines.
-class LineProcessor {
- public:
-  LineProcessor(ProgramState& state, LoadResult& result)
-      : state_(state), result_(result), header_(SatelliteHeaderHex()) {}
-
-  void operator()(std::string_view line) {
-    ++result_.framesRead;
-    state_.frameTime.assign(line.substr(0, kTimeTextLength));
-    UnescapeHexPairs(line.size() > kHexStart ? line.substr(kHexStart) : std::string_view{},
-                     unescaped_);
-    StoreFrame();
-    if (std::string_view(unescaped_).starts_with(header_)) DecodeFrame(state_);
-  }
-
- private:
-  // Bytes to positions 2, 3, ...; the dump line is "C0" (the opening FEND) and " XX" per byte
-  // stored, so bytes beyond the buffer appear in neither.
-  void StoreFrame() {
-    const std::size_t count = std::min(unescaped_.size() / 2, kStoredOctets);
-    octets_.resize(count);
-    std::string& line = state_.dumpLine;
-    line.resize(2 + count * 3);
-    line[0] = 'C';
-    line[1] = '0';
-    char* out = line.data() + 2;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t byte = HexPairValue(unescaped_[2 * i], unescaped_[2 * i + 1]);
-      octets_[i] = byte;
-      const auto& digits = detail::HexPairOf(byte);
-      out[0] = ' ';
-      out[1] = digits[0];
-      out[2] = digits[1];
-      out += 3;
-    }
-    state_.frameBuffer.Store(kFirstFramePosition, octets_);
-  }
-
-  ProgramState& state_;
-  LoadResult& result_;
-  const std::string header_;
-  std::string unescaped_;
-  std::vector<std::uint8_t> octets_;
-};
-
 }  // namespace
 
 std::int32_t ParseHexNumber(std::string_view text) {
@@ -140,36 +94,81 @@ std::string SatelliteHeaderHex() {
   return text;
 }
 
-LoadResult LoadServerLogText(ProgramState& state, std::string_view text) {
-  state.view.dump.clear();
-  LoadResult result;
-  const detail::LoadTally tally(state);
+ServerLogReader::ServerLogReader(DecodeTarget target)
+    : target_(target), header_(SatelliteHeaderHex()) {}
 
-  // A line of n characters stores at most (n - 20) / 2 bytes; its dump line, "C0", three
-  // characters a byte and the line end, is shorter than 1.5 n.
-  detail::ReserveDumpGrowth(state.view.dump, text.size() / 2 * 3 + 2);
-
-  LineProcessor process(state, result);
-  // Only text that a line feed ends is a line; whatever follows the last one is dropped.
-  for (std::size_t start = 0;;) {
-    const std::size_t lineFeed = text.find('\n', start);
-    if (lineFeed == std::string_view::npos) break;
-    process(text.substr(start, lineFeed - start));
-    start = lineFeed + 1;
+void ServerLogReader::Feed(std::span<const std::uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (;;) {
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed == std::string_view::npos) {
+      AppendToLine(text);
+      return;
+    }
+    if (line_.empty()) {
+      ProcessLine(text.substr(0, lineFeed));  // the whole line lies in this piece
+    } else {
+      AppendToLine(text.substr(0, lineFeed));
+      ProcessLine(line_);
+      line_.clear();
+    }
+    text.remove_prefix(lineFeed + 1);
   }
-
-  tally.Finish(state, result);
-  return result;
 }
 
-LoadResult LoadServerLog(ProgramState& state, const std::string& path) {
-  std::string contents;
-  std::string error;
-  if (!ReadWholeFile(path, contents, error)) {
-    state.view.dump.clear();  // a log load replaces the dump even when it reads nothing
-    return UnreadableFile(std::move(error));
+void ServerLogReader::Finish() {
+  line_.clear();
+}
+
+void ServerLogReader::AppendToLine(std::string_view text) {
+  const std::size_t room = kKeptLineCharacters - std::min(kKeptLineCharacters, line_.size());
+  line_.append(text.substr(0, room));
+}
+
+void ServerLogReader::ProcessLine(std::string_view line) {
+  ++result_.framesRead;
+  line = line.substr(0, kKeptLineCharacters);
+  target_.decoder.SetFrameTime(line.substr(0, kTimeTextLength));
+  UnescapeHexPairs(line.size() > kHexStart ? line.substr(kHexStart) : std::string_view{},
+                   unescaped_);
+  StoreFrame();
+  if (!std::string_view(unescaped_).starts_with(header_)) return;
+  const DecodeOutcome outcome = target_.decoder.Decode(target_.store);
+  result_.Count(outcome);
+  if (outcome.Stored() && target_.dump != nullptr) {
+    target_.dump->Add(DumpStyle::kServerLogLine, octets_);
   }
-  return LoadServerLogText(state, contents);
+}
+
+// The line's bytes to positions 2, 3, ...; bytes beyond the buffer are neither stored nor dumped.
+void ServerLogReader::StoreFrame() {
+  const std::size_t count = std::min(unescaped_.size() / 2, kStoredOctets);
+  octets_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    octets_[i] = HexPairValue(unescaped_[2 * i], unescaped_[2 * i + 1]);
+  }
+  target_.decoder.Buffer().Store(kFirstFramePosition, octets_);
+}
+
+LoadResult ReadServerLogText(DecodeTarget target, std::string_view text) {
+  ServerLogReader reader(target);
+  reader.Feed(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  reader.Finish();
+  return reader.Result();
+}
+
+LoadResult ReadServerLogFile(DecodeTarget target, const std::string& path,
+                             const InputOptions& options) {
+  ServerLogReader reader(target);
+  const ReadOutcome outcome =
+      ReadFileInChunks(path, options, [&reader](auto chunk) { reader.Feed(chunk); });
+  reader.Finish();
+  LoadResult result = reader.Result();
+  if (!outcome.ok) {
+    result.readable = false;
+    result.error = outcome.error;
+  }
+  return result;
 }
 
 }  // namespace korvenix

@@ -1,6 +1,6 @@
 #include "config/conf_ini.h"
 
-#include "io/file_bytes.h"
+#include "io/file_reader.h"
 
 namespace korvenix {
 namespace {
@@ -47,11 +47,11 @@ void ApplyConfIni(std::string_view text, ConfSettings& settings) {
   }
 }
 
-void ReadConfIni(const std::string& path, ConfSettings& settings) {
-  // A missing, unreadable or folder conf.ini keeps the defaults, silently.
+ReadOutcome ReadConfIni(const std::string& path, ConfSettings& settings) {
   std::string text;
-  std::string error;
-  if (ReadWholeFile(path, text, error)) ApplyConfIni(text, settings);
+  const ReadOutcome outcome = ReadSmallRegularFile(path, kLargestConfIni, text);
+  if (outcome.ok) ApplyConfIni(text, settings);
+  return outcome;
 }
 
 }  // namespace korvenix

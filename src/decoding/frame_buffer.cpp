@@ -11,15 +11,12 @@ void FrameBuffer::Store(int first, std::span<const std::uint8_t> bytes) {
   std::copy_n(bytes.begin(), count, bytes_.begin() + first);
 }
 
-double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first, int last,
-                     bool isUnsigned, const Notifier& notify) {
+AssembledNumber BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first,
+                              int last, bool isUnsigned) {
   const long long upperBound = lowerBound + static_cast<long long>(bytes.size()) - 1;
   long long lastIndex = last <= 0 ? upperBound : last;
-  if (lastIndex < first || first < 0) {
-    if (notify) notify(kRangeMessage);
-    return -1;
-  }
-  if (first < lowerBound || lastIndex > upperBound) return 0;
+  if (lastIndex < first || first < 0) return {-1, true};
+  if (first < lowerBound || lastIndex > upperBound) return {};
 
   auto at = [&](long long index) {
     return static_cast<double>(bytes[static_cast<std::size_t>(index - lowerBound)]);
@@ -32,7 +29,7 @@ double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int fi
     const bool negativeWeight = i == lastIndex && byte > 127 && !isUnsigned;
     sum += (negativeWeight ? byte - 256 : byte) * multiplier;
   }
-  return sum;
+  return {sum, false};
 }
 
 }  // namespace korvenix

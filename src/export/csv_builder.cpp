@@ -1,6 +1,7 @@
 #include "export/csv_builder.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "decoding/value_format.h"
@@ -10,9 +11,10 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Record n of a set when n is within that set's count; nullptr gives the set's empty fields.
-const TlmRecord* CountedRecord(const TlmStore& store, RecordSet set, int n) {
-  return n <= store.Count(set) ? &store.Record(set, n) : nullptr;
+// Record n of a set when n is within that set's count; nothing gives the set's empty fields.
+std::optional<Record> CountedRecord(const RecordStore& store, RecordSet set, int n) {
+  if (n > store.Count(set)) return std::nullopt;
+  return store.At(set, n);
 }
 
 void WriteLine(std::ostream& out, const std::string& line) {
@@ -21,7 +23,7 @@ void WriteLine(std::ostream& out, const std::string& line) {
 
 }  // namespace
 
-void WriteCsv(std::ostream& out, const TlmStore& store, char decimalSeparator) {
+void WriteCsv(std::ostream& out, const RecordStore& store, char decimalSeparator) {
   // One buffer for every line, so a row costs its formatting and one write.
   std::string line;
   line.reserve(2048);
@@ -32,16 +34,14 @@ void WriteCsv(std::ostream& out, const TlmStore& store, char decimalSeparator) {
   line += kLineEnd;
   WriteLine(out, line);
 
-  const int rows = std::min(std::max(store.powerCount, store.telemetryCount), kRecordCapacity);
+  const int rows = std::max(store.Count(RecordSet::kPower), store.Count(RecordSet::kTelemetry));
   for (int n = 1; n <= rows; ++n) {
-    const TlmRecord* power = CountedRecord(store, RecordSet::kPower, n);
-    const TlmRecord* telemetry = CountedRecord(store, RecordSet::kTelemetry, n);
+    const auto power = CountedRecord(store, RecordSet::kPower, n);
+    const auto telemetry = CountedRecord(store, RecordSet::kTelemetry, n);
     line.clear();
     for (int channel = 0; channel < kChannelCount; ++channel) {
-      const TlmRecord* record = RecordSetOf(channel) == RecordSet::kPower ? power : telemetry;
-      if (record != nullptr) {
-        AppendFixed2(line, record->values[static_cast<std::size_t>(channel)], decimalSeparator);
-      }
+      const auto& record = RecordSetOf(channel) == RecordSet::kPower ? power : telemetry;
+      if (record) AppendFixed2(line, record->Value(channel), decimalSeparator);
       line += ';';
     }
     line += kLineEnd;

@@ -11,17 +11,22 @@ bool KeptAsIs(unsigned char c) {
   return c >= 0x20 && c <= 0x7E && c != '\\' && c != ';';
 }
 
-void AppendSet(std::string& out, const TlmStore& store, RecordSet set, std::string_view name) {
-  for (int n = 1; n <= store.Count(set) && TlmStore::IsRecordNumber(n); ++n) {
-    const TlmRecord& record = store.Record(set, n);
-    out += name;
-    out += ';';
-    out += std::to_string(n);
-    out += ';';
-    AppendEscapedField(out, record.timeText);
-    out += ';';
-    AppendEscapedField(out, record.clockText);
-    out += kLineEnd;
+void WriteSet(std::ostream& out, const RecordStore& store, RecordSet set, std::string_view name) {
+  std::string line;
+  std::string clock;
+  for (int n = 1; n <= store.Count(set); ++n) {
+    const Record record = store.At(set, n);
+    line.assign(name);
+    line += ';';
+    line += std::to_string(n);
+    line += ';';
+    AppendEscapedField(line, record.TimeText());
+    line += ';';
+    clock.clear();
+    record.AppendClockText(clock);
+    AppendEscapedField(line, clock);
+    line += kLineEnd;
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
 
@@ -41,12 +46,10 @@ void AppendEscapedField(std::string& out, std::string_view text) {
   }
 }
 
-void WriteRecordList(std::ostream& out, const TlmStore& store) {
-  std::string list = "set;record;time;rtc";
-  list += kLineEnd;
-  AppendSet(list, store, RecordSet::kPower, "power");
-  AppendSet(list, store, RecordSet::kTelemetry, "telemetry");
-  out.write(list.data(), static_cast<std::streamsize>(list.size()));
+void WriteRecordList(std::ostream& out, const RecordStore& store) {
+  out << "set;record;time;rtc" << kLineEnd;
+  WriteSet(out, store, RecordSet::kPower, "power");
+  WriteSet(out, store, RecordSet::kTelemetry, "telemetry");
 }
 
 }  // namespace korvenix

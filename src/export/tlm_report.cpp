@@ -32,7 +32,7 @@ std::string PadRight(std::string_view text, int width) {
   return padded;
 }
 
-GridTexts GridTextsOfRecord(const TlmStore& store, int recordNumber, std::string flightUnitLabel,
+GridTexts GridTextsOfRecord(const RecordStore& store, int recordNumber, std::string flightUnitLabel,
                             char decimalSeparator) {
   GridTexts grid;
   for (int channel = 0; channel < kChannelCount; ++channel) {
@@ -40,10 +40,10 @@ GridTexts GridTextsOfRecord(const TlmStore& store, int recordNumber, std::string
     const auto i = static_cast<std::size_t>(channel);
     grid.names[i] = facts.name;
     grid.units[i] = facts.unit;
-    // Outside 1..10000 there is no record, and the value boxes stay empty.
-    if (TlmStore::IsRecordNumber(recordNumber)) {
-      const TlmRecord& record = store.Record(RecordSetOf(channel), recordNumber);
-      grid.values[i] = FormatValue(record.values[i], facts.display, decimalSeparator);
+    // Outside 1..capacity there is no record, and the value boxes stay empty.
+    if (store.IsRecordNumber(recordNumber)) {
+      const Record record = store.At(RecordSetOf(channel), recordNumber);
+      grid.values[i] = FormatValue(record.Value(channel), facts.display, decimalSeparator);
     }
   }
   grid.flightUnitLabel = std::move(flightUnitLabel);

@@ -8,7 +8,7 @@
 #include "capture/hex_digits.h"
 #include "capture/kiss_deframer.h"
 #include "capture/utc_time.h"
-#include "decoding/packet_decoder.h"
+#include "decoding/decoder.h"
 
 namespace korvenix {
 namespace {

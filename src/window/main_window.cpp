@@ -19,22 +19,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextCursor>
 
 #include "config/conf_ini.h"
-#include "capture/kiss_reader.h"
-#include "capture/server_log_reader.h"
-#include "io/atomic_file.h"
-#include "export/csv_builder.h"
 #include "export/export_paths.h"
-#include "export/tlm_report.h"
+#include "io/atomic_file.h"
 #include "window/channel_chart.h"
-#include "window_logic/dialog_answer.h"
-#include "window_logic/grid_layout.h"
 #include "window/info_window.h"
 #include "window/tab_control.h"
 #include "window/window_dialogs.h"
 #include "window/window_fonts.h"
+#include "window_logic/dialog_answer.h"
+#include "window_logic/grid_layout.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -170,12 +167,8 @@ class CaptionFrame : public QGroupBox {
 
 }  // namespace
 
-Form1::Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator, QWidget* parent)
-    : QMainWindow(parent),
-      state_(state),
-      dialogs_(dialogs),
-      decimalSeparator_(decimalSeparator),
-      options_(new QButtonGroup(this)) {
+Form1::Form1(Session& session, WindowDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), session_(session), dialogs_(dialogs), options_(new QButtonGroup(this)) {
   setObjectName("Form1");
   setWindowTitle("KORVENIX-II Telemetry Decoder (QX7ZZ)");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -241,6 +234,10 @@ Form1::Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator,
   BuildBottomBar(client);
   BuildMenus();
 
+  constexpr int kDumpTab = 2;
+  connect(SSTab1->TabBar(), &QTabBar::currentChanged, this, [this](int index) {
+    if (index == kDumpTab) ShowNewDumpText();
+  });
   SSTab1->SetCurrentIndex(1);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -334,7 +331,7 @@ void Form1::Form_Load(const QString& programFolder) {
   const std::string folder = programFolder.toStdString();
   ConfSettings settings{folder + "/", true};
   ReadConfIni(folder + "/conf.ini", settings);
-  state_.imagePath = settings.imagePath;
+  imagePath_ = settings.imagePath;
   Command1->setVisible(settings.screenshotButtonShown);
 }
 
@@ -366,7 +363,7 @@ void Form1::ClearOptionQuietly(int index) {
 void Form1::Option1_Click(int index) {
   if (index < 0 || index >= kChannelCount) return;
   const auto selected = static_cast<std::size_t>(index);
-  state_.currentChannel = index;
+  currentChannel_ = index;
   Frame1->setTitle(Text(FrameCaption(Option1[selected]->text().toStdString(),
                                      Label1[selected]->text().toStdString())));
   for (int j = 0; j < kChannelCount; ++j) {
@@ -376,17 +373,17 @@ void Form1::Option1_Click(int index) {
   }
   SetColour(Text1[selected], QPalette::Base, kSelectedBox);
   PlotChannel(index);
-  SetScrollMaximum(ScrollMaximumFor(state_.store, index));
+  SetScrollMaximum(ScrollMaximumFor(session_.Store(), index));
   Text2->setText(Text(RecordCounterText(HScroll1->value(), HScroll1->maximum())));
 }
 
 void Form1::PlotChannel(int channel) {
   if (channel < 0 || channel >= kChannelCount) return;
-  MSChart1->Plot(BuildChartSeries(state_.store, channel), Check1->isChecked());
+  MSChart1->Plot(BuildChartSeries(session_.Store(), channel), Check1->isChecked());
 }
 
 void Form1::Check1_Click() {
-  PlotChannel(state_.currentChannel);
+  PlotChannel(currentChannel_);
 }
 
 void Form1::SetScrollMaximum(int maximum) {
@@ -406,15 +403,16 @@ void Form1::HScroll1_Change() {
 }
 
 void Form1::ShowRecord(int recordNumber) {
-  if (const auto values = RecordValueTexts(state_.store, recordNumber, decimalSeparator_)) {
+  const RecordStore& store = session_.Store();
+  if (const auto values = RecordValueTexts(store, recordNumber, session_.DecimalSeparator())) {
     for (std::size_t i = 0; i < values->size(); ++i) Text1[i]->setText(Text((*values)[i]));
+    shownRecord_ = recordNumber;
   }
-  if (const auto span = TimeSpanCaption(state_.store, state_.currentChannel)) {
+  if (const auto span = TimeSpanCaption(store, currentChannel_)) {
     Label3->setText(RecordText(*span));
   }
-  if (const auto rtc = RtcCaptionOfRecord(state_.store, state_.currentChannel, recordNumber)) {
+  if (const auto rtc = RtcCaptionOfRecord(store, currentChannel_, recordNumber)) {
     Label5->setText(RecordText(*rtc));
-    state_.view.rtcCaption = *rtc;
   }
 }
 
@@ -437,40 +435,33 @@ void Form1::MenuFileExit_Click() {
 }
 
 void Form1::ShowNewDumpText() {
-  const std::string& dump = state_.view.dump;
-  if (dump.size() < dumpShown_) {
+  const DumpLog& dump = session_.Dump();
+  if (dump.LineCount() < dumpShown_) {
     Text3->clear();
     dumpShown_ = 0;
   }
-  if (dump.size() == dumpShown_) return;
-  // Latin-1 to UTF-16 with every CR LF made LF, in one pass over the new text: a conversion
-  // followed by QString::replace takes three passes over megabytes.
-  const char* next = dump.data() + dumpShown_;
-  const char* const end = dump.data() + dump.size();
-  QString part(static_cast<qsizetype>(end - next), Qt::Uninitialized);
-  QChar* const first = part.data();
-  QChar* out = first;
-  for (; next != end; ++next) {
-    if (*next == '\r' && next + 1 != end && next[1] == '\n') continue;
-    *out++ = QLatin1Char(*next);
+  if (dump.LineCount() == dumpShown_ || SSTab1->CurrentIndex() != 2) return;
+  // One insertion for all new lines: thousands of lines appended one by one would stall the
+  // window. Dump lines are hex digits and blanks, plus the UTF-8 note of a cut frame.
+  std::string text;
+  for (std::size_t i = dumpShown_; i < dump.LineCount(); ++i) {
+    if (i > dumpShown_) text += '\n';
+    dump.AppendLine(i, text);
   }
-  part.truncate(out - first);
-  if (part.endsWith('\n')) part.chop(1);
-  // One insertion per load: thousands of lines appended line by line would stall the window.
-  Text3->appendPlainText(part);
+  Text3->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   // The view follows the new end, at the start of the last line: dump lines are read from the
   // left.
   QTextCursor cursor = Text3->textCursor();
   cursor.movePosition(QTextCursor::End);
   cursor.movePosition(QTextCursor::StartOfBlock);
   Text3->setTextCursor(cursor);
-  dumpShown_ = dump.size();
+  dumpShown_ = dump.LineCount();
 }
 
-void Form1::FinishLoad(bool enableScrollBar) {
+void Form1::FinishLoad(bool enableScrollBar, const LoadResult& result) {
   ShowNewDumpText();
-  Label4->setText(Text(state_.view.flightUnitLabel));
-  Label5->setText(RecordText(state_.view.rtcCaption));
+  Label4->setText(Text(std::string(session_.FlightUnitLabel())));
+  if (result.telemetryDecoded > 0) Label5->setText(Text(session_.LastTelemetryRtcText()));
   if (enableScrollBar) HScroll1->setEnabled(true);
   if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
   MarkOption(kChannelSelectedAfterLoad);
@@ -487,7 +478,8 @@ void Form1::MenuFileOpen_Click() {
   if (loading_) return;
   InitChannelCaptions();
   for (QLineEdit* box : Text1) box->clear();
-  ResetCounts(state_);
+  shownRecord_ = 0;
+  session_.ResetCounts();
 
   if (const auto chosen = dialogs_.ChooseKissFiles(this, QtFileFilter(kKissFileFilter))) {
     std::vector<std::string> paths;
@@ -504,13 +496,13 @@ void Form1::MenuFileOpen_Click() {
   loadNotes_.clear();
   const std::vector<std::string> paths = List3;
   for (const std::string& path : paths) {
-    state_.inputPath = path;
+    session_.SetInputPath(path);
     Text4->setText(Text(path));
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoadResult result = LoadKissFile(state_, path);
+    const LoadResult result = session_.LoadKissFile(path);
     NoteLoadOutcome(path, result);
-    FinishLoad(true);
+    FinishLoad(true, result);
   }
   if (!loadNotes_.empty()) Text4->setText(Text(JoinNotes(loadNotes_)));
 }
@@ -518,9 +510,9 @@ void Form1::MenuFileOpen_Click() {
 void Form1::MnuOpenServerLog_Click() {
   if (loading_) return;
   const QString answer = dialogs_.ChooseServerLog(this, QtFileFilter(kServerLogFilter));
-  state_.inputPath = answer.toStdString();
-  if (state_.inputPath.empty()) return;
-  ResetCounts(state_);
+  session_.SetInputPath(answer.toStdString());
+  if (session_.InputPath().empty()) return;
+  session_.ResetCounts();
   Text4->setText(answer);
 
   const LoadGuard guard(loading_);
@@ -528,39 +520,30 @@ void Form1::MnuOpenServerLog_Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Text3->clear();
   dumpShown_ = 0;
-  const LoadResult result = LoadServerLog(state_, state_.inputPath);
-  NoteLoadOutcome(state_.inputPath, result);
-  FinishLoad(false);
+  const LoadResult result = session_.LoadServerLog(session_.InputPath());
+  NoteLoadOutcome(session_.InputPath(), result);
+  FinishLoad(false, result);
   if (!loadNotes_.empty()) Text4->setText(Text(JoinNotes(loadNotes_)));
 }
 
-void Form1::WriteExport(const char* extension, const std::function<void(std::ostream&)>& write) {
-  const std::string path = ExportPath(state_.inputPath, extension);
-  const WriteOutcome outcome = WriteFileAtomically(path, write);
+void Form1::WriteExport(const char* extension,
+                        const std::function<WriteOutcome(const std::string&)>& write) {
+  if (session_.InputPath().empty()) {
+    Text4->setText(kNoInputFile);
+    return;
+  }
+  const std::string path = ExportPath(session_.InputPath(), extension);
+  const WriteOutcome outcome = write(path);
   Text4->setText(Text(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
 }
 
 void Form1::WriteCSVFile_Click() {
-  if (state_.inputPath.empty()) {
-    Text4->setText(kNoInputFile);
-    return;
-  }
-  WriteExport("csv", [this](std::ostream& out) { WriteCsv(out, state_.store, decimalSeparator_); });
+  WriteExport("csv", [this](const std::string& path) { return session_.WriteCsv(path); });
 }
 
 void Form1::WriteTLMFile_Click() {
-  if (state_.inputPath.empty()) {
-    Text4->setText(kNoInputFile);
-    return;
-  }
-  GridTexts grid;
-  for (std::size_t i = 0; i < grid.names.size(); ++i) {
-    grid.names[i] = Option1[i]->text().toStdString();
-    grid.values[i] = Text1[i]->text().toStdString();
-    grid.units[i] = Label1[i]->text().toStdString();
-  }
-  grid.flightUnitLabel = Label4->text().toStdString();
-  WriteExport("tlm", [&grid](std::ostream& out) { WriteTlmReport(out, grid); });
+  WriteExport("tlm",
+              [this](const std::string& path) { return session_.WriteReport(path, shownRecord_); });
 }
 
 void Form1::SaveScreenshot() {
@@ -574,12 +557,12 @@ void Form1::SaveScreenshot() {
     Command1->setVisible(commandShown);
   };
 
-  if (state_.inputPath.empty()) {
+  if (session_.InputPath().empty()) {
     Text4->setText(kNoInputFile);
     showControls();
     return;
   }
-  const std::string bitmapPath = ScreenshotPath(state_.imagePath, state_.inputPath, "bmp");
+  const std::string bitmapPath = ScreenshotPath(imagePath_, session_.InputPath(), "bmp");
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -605,7 +588,7 @@ void Form1::SaveScreenshot() {
     return;
   }
   Text4->setText(
-      Text(ScreenshotPath(state_.imagePath, state_.inputPath, "png") + " converted and saved"));
+      Text(ScreenshotPath(imagePath_, session_.InputPath(), "png") + " converted and saved"));
 }
 
 }  // namespace korvenix

@@ -26,46 +26,52 @@ std::string ChartRowLabel(std::string_view timeText, int recordNumber) {
   return std::string(timeText.substr(kFirst, kLength));
 }
 
-std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const TlmStore& store,
+std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const RecordStore& store,
                                                                        int recordNumber,
                                                                        char decimalSeparator) {
-  if (!TlmStore::IsRecordNumber(recordNumber)) return std::nullopt;
+  if (!store.IsRecordNumber(recordNumber)) return std::nullopt;
   std::array<std::string, kChannelCount> texts;
+  const Record power = store.At(RecordSet::kPower, recordNumber);
+  const Record telemetry = store.At(RecordSet::kTelemetry, recordNumber);
   for (int i = 0; i < kChannelCount; ++i) {
-    const TlmRecord& record = store.Record(RecordSetOf(i), recordNumber);
-    texts[static_cast<std::size_t>(i)] = FormatValue(record.values[static_cast<std::size_t>(i)],
-                                                     ChannelAt(i).display, decimalSeparator);
+    const Record& record = RecordSetOf(i) == RecordSet::kPower ? power : telemetry;
+    texts[static_cast<std::size_t>(i)] =
+        FormatValue(record.Value(i), ChannelAt(i).display, decimalSeparator);
   }
   return texts;
 }
 
-std::optional<std::string> TimeSpanCaption(const TlmStore& store, int channel) {
+std::optional<std::string> TimeSpanCaption(const RecordStore& store, int channel) {
   const RecordSet set = RecordSetOf(channel);
   const int count = store.Count(set);
-  if (!TlmStore::IsRecordNumber(count)) return std::nullopt;
-  return "time span: " + store.Record(set, 1).timeText + " -> " + store.Record(set, count).timeText;
+  if (!store.IsRecordNumber(count)) return std::nullopt;
+  std::string caption = "time span: ";
+  caption += store.At(set, 1).TimeText();
+  caption += " -> ";
+  caption += store.At(set, count).TimeText();
+  return caption;
 }
 
-std::optional<std::string> RtcCaptionOfRecord(const TlmStore& store, int channel,
+std::optional<std::string> RtcCaptionOfRecord(const RecordStore& store, int channel,
                                               int recordNumber) {
-  if (!TlmStore::IsRecordNumber(recordNumber)) return std::nullopt;
-  return store.Record(RecordSetOf(channel), recordNumber).clockText;
+  if (!store.IsRecordNumber(recordNumber)) return std::nullopt;
+  return store.At(RecordSetOf(channel), recordNumber).ClockText();
 }
 
-int ScrollMaximumFor(const TlmStore& store, int channel) {
+int ScrollMaximumFor(const RecordStore& store, int channel) {
   return store.Count(RecordSetOf(channel));
 }
 
-ChartSeries BuildChartSeries(const TlmStore& store, int channel) {
+ChartSeries BuildChartSeries(const RecordStore& store, int channel) {
   const RecordSet set = RecordSetOf(channel);
   const int count = store.Count(set);
   ChartSeries series;
   series.values.reserve(static_cast<std::size_t>(count));
   series.labels.reserve(static_cast<std::size_t>(count));
   for (int r = 1; r <= count; ++r) {
-    const TlmRecord& record = store.Record(set, r);
-    series.values.push_back(record.values[static_cast<std::size_t>(channel)]);
-    series.labels.push_back(ChartRowLabel(record.timeText, r));
+    const Record record = store.At(set, r);
+    series.values.push_back(record.Value(channel));
+    series.labels.push_back(ChartRowLabel(record.TimeText(), r));
   }
   return series;
 }

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "support/temp_folder.h"
-#include "decoding/tlm_store.h"
+#include "decoding/record_store.h"
 #include "kiss_fixture.h"
+#include "support/temp_folder.h"
 
 namespace korvenix {
 namespace {

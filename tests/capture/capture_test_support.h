@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "decoding/packet_decoder.h"
-#include "decoding/program_state.h"
+#include "capture/load_result.h"
+#include "decoding/decoder.h"
+#include "decoding/dump_log.h"
+#include "decoding/record_store.h"
 
 namespace korvenix::testing {
 
@@ -88,24 +90,37 @@ inline Bytes TimeStampFrame(const Bytes& stamp) {
   return frame;
 }
 
-// The state is large (two sets of 10000 records); keep it off the stack.
-inline std::unique_ptr<ProgramState> NewState() {
-  return std::make_unique<ProgramState>();
-}
+// A decoder, a small store and a dump: what a reader decodes into.
+struct Decoding {
+  explicit Decoding(int capacity = 8) : store(capacity) {}
+
+  DecodeTarget Target() { return DecodeTarget{decoder, store, &dump}; }
+
+  // Bytes 1 to count of the frame buffer.
+  Bytes BufferBytes(int count) const {
+    Bytes bytes;
+    for (int p = 1; p <= count; ++p) bytes.push_back(decoder.Buffer()[p]);
+    return bytes;
+  }
+
+  Decoder decoder;
+  RecordStore store;
+  DumpLog dump;
+};
 
 // The tags of the power records stored since the last reset, in record order.
-inline std::vector<int> PowerTags(const ProgramState& state) {
+inline std::vector<int> PowerTags(const RecordStore& store) {
   std::vector<int> tags;
-  for (int n = 1; n <= state.store.powerCount; ++n) {
-    tags.push_back(static_cast<int>(state.store.Record(RecordSet::kPower, n).values[0]));
+  for (int n = 1; n <= store.Count(RecordSet::kPower); ++n) {
+    tags.push_back(static_cast<int>(store.At(RecordSet::kPower, n).Value(0)));
   }
   return tags;
 }
 
-inline std::vector<std::string> PowerTimes(const ProgramState& state) {
+inline std::vector<std::string> PowerTimes(const RecordStore& store) {
   std::vector<std::string> times;
-  for (int n = 1; n <= state.store.powerCount; ++n) {
-    times.push_back(state.store.Record(RecordSet::kPower, n).timeText);
+  for (int n = 1; n <= store.Count(RecordSet::kPower); ++n) {
+    times.emplace_back(store.At(RecordSet::kPower, n).TimeText());
   }
   return times;
 }

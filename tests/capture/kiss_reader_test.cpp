@@ -12,6 +12,7 @@ namespace korvenix {
 namespace {
 
 using testing::Bytes;
+using testing::Decoding;
 using testing::Joined;
 using testing::KissEscaped;
 using testing::KissWrapped;
@@ -22,12 +23,14 @@ using testing::TimeStampFrame;
 
 const Bytes kFend{testing::kFendByte};
 
-std::vector<Bytes> Deframe(std::span<const std::uint8_t> stream, std::size_t chunkSize) {
+// The unescaped frames of a stream fed in pieces of chunkSize bytes.
+std::vector<Bytes> Deframe(std::span<const std::uint8_t> stream, std::size_t chunkSize,
+                           std::size_t keptBytes = 1024) {
   std::vector<Bytes> frames;
-  auto collect = [&](std::span<const std::uint8_t> frame) {
-    frames.emplace_back(frame.begin(), frame.end());
+  auto collect = [&](const KissFrame& frame) {
+    frames.emplace_back(frame.bytes.begin(), frame.bytes.end());
   };
-  KissDeframer deframer;
+  KissDeframer deframer(keptBytes);
   for (std::size_t at = 0; at < stream.size(); at += chunkSize) {
     deframer.Feed(stream.subspan(at, std::min(chunkSize, stream.size() - at)), collect);
   }
@@ -67,18 +70,25 @@ TEST(KissFramingTest, FramesBetweenFends) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    const LoadResult result = LoadKissBytes(*state, c.stream);
-    EXPECT_EQ(PowerTags(*state), c.decoded);
+    Decoding decoding;
+    const LoadResult result = ReadKissBytes(decoding.Target(), c.stream);
+    EXPECT_EQ(PowerTags(decoding.store), c.decoded);
     EXPECT_EQ(result.framesRead, c.framesRead);
     EXPECT_EQ(result.framesDecoded, static_cast<int>(c.decoded.size()));
     EXPECT_TRUE(result.readable);
 
-    // Fed in pieces of any size, the receiver cuts the same frames.
+    // Fed in pieces of any size, the receiver cuts the same frames, and so does the reader.
     const auto whole = Deframe(c.stream, c.stream.size() + 1);
     for (const std::size_t chunk : {1, 2, 3, 7}) {
       SCOPED_TRACE(chunk);
       EXPECT_EQ(Deframe(c.stream, chunk), whole);
+      Decoding pieces;
+      KissCaptureReader reader(pieces.Target());
+      for (std::size_t at = 0; at < c.stream.size(); at += chunk) {
+        reader.Feed(std::span(c.stream).subspan(at, std::min(chunk, c.stream.size() - at)));
+      }
+      reader.Finish();
+      EXPECT_EQ(PowerTags(pieces.store), c.decoded);
     }
   }
 }
@@ -101,11 +111,36 @@ TEST(KissFramingTest, UnescapesEachFrame) {
       {"plain bytes", {0x00, 0x96, 0x6E}, {0x00, 0x96, 0x6E}},
       {"empty", {}, {}},
   };
-  std::vector<std::uint8_t> out{0x99, 0x98};  // leftovers of an earlier frame must go
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UnescapeKissFrame(c.escaped, out);
-    EXPECT_EQ(out, c.unescaped);
+    // A frame before it leaves its bytes behind in the receiver, which must not leak into it.
+    const Bytes stream = Joined({kFend, {0x99, 0x98, 0xDB}, kFend, c.escaped, kFend});
+    const auto expected = c.unescaped.empty() ? std::vector<Bytes>{{0x99, 0x98, 0xDB}}
+                                              : std::vector<Bytes>{{0x99, 0x98, 0xDB}, c.unescaped};
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, stream.size()}) {
+      SCOPED_TRACE(chunk);
+      EXPECT_EQ(Deframe(stream, chunk), expected);
+    }
+  }
+}
+
+TEST(KissFramingTest, KeepsTheFirstBytesOfALongFrameAndCountsTheRest) {
+  Bytes frame;
+  for (int value = 0; value < 40; ++value) frame.push_back(static_cast<std::uint8_t>(0xBE + value));
+  const Bytes stream = Joined({KissWrapped(frame), KissWrapped(Bytes{0x01, 0x02})});
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, stream.size()}) {
+    SCOPED_TRACE(chunk);
+    std::vector<std::pair<Bytes, std::uint64_t>> frames;
+    KissDeframer deframer(5);
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+      deframer.Feed(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)),
+                    [&](const KissFrame& f) {
+                      frames.emplace_back(Bytes(f.bytes.begin(), f.bytes.end()), f.length);
+                    });
+    }
+    const std::vector<std::pair<Bytes, std::uint64_t>> expected{
+        {Bytes(frame.begin(), frame.begin() + 5), 40}, {{0x01, 0x02}, 2}};
+    EXPECT_EQ(frames, expected);
   }
 }
 
@@ -117,22 +152,12 @@ TEST(KissFramingTest, AllByteValuesSurviveTheRoundTrip) {
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, stream.size()}) {
     SCOPED_TRACE(chunk);
     const auto frames = Deframe(stream, chunk);
-    ASSERT_EQ(frames.size(), 2u);
-    Bytes unescaped;
-    UnescapeKissFrame(frames[1], unescaped);
-    EXPECT_EQ(unescaped, frame);
+    EXPECT_EQ(frames, (std::vector<Bytes>{frame, frame}));
   }
 
-  auto state = testing::NewState();
-  LoadKissBytes(*state, stream);
-  EXPECT_EQ(state->frameLength, 257);
-  Bytes stored;
-  for (int p = 1; p <= 257; ++p) stored.push_back(state->frameBuffer[p]);
-  EXPECT_EQ(stored, frame);
-  std::string dump = "00 ";
-  for (int value = 0; value < 256; ++value)
-    dump += ByteToHex(static_cast<std::uint8_t>(value)) + " ";
-  EXPECT_EQ(state->dumpLine, dump);
+  Decoding decoding;
+  ReadKissBytes(decoding.Target(), stream);
+  EXPECT_EQ(decoding.BufferBytes(257), frame);
 }
 
 TEST(KissReaderTest, TimeStampFrames) {
@@ -167,11 +192,11 @@ TEST(KissReaderTest, TimeStampFrames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    state->frameTime = "earlier";
-    LoadKissBytes(*state, KissWrapped(TimeStampFrame(c.stamp)));
-    EXPECT_EQ(state->frameTime, c.frameTime);
-    EXPECT_EQ(state->store.powerCount, 0);
+    Decoding decoding;
+    decoding.decoder.SetFrameTime("earlier");
+    ReadKissBytes(decoding.Target(), KissWrapped(TimeStampFrame(c.stamp)));
+    EXPECT_EQ(decoding.decoder.FrameTime(), c.frameTime);
+    EXPECT_EQ(decoding.store.Count(RecordSet::kPower), 0);
   }
 }
 
@@ -203,29 +228,48 @@ TEST(KissReaderTest, SourceCallsignAndLength) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
+    Decoding decoding;
     // A long frame first leaves a power packet's unit and type bytes in the buffer, so that a
     // short frame that got through would be decoded.
-    LoadKissBytes(*state, KissWrapped(PowerKissFrame(0)));
-    ResetCounts(*state);
-    LoadKissBytes(*state, KissWrapped(withSource(c.source, c.length)));
-    EXPECT_EQ(state->store.powerCount, c.decoded ? 1 : 0);
+    ReadKissBytes(decoding.Target(), KissWrapped(PowerKissFrame(0)));
+    decoding.store.ResetCounts();
+    ReadKissBytes(decoding.Target(), KissWrapped(withSource(c.source, c.length)));
+    EXPECT_EQ(decoding.store.Count(RecordSet::kPower), c.decoded ? 1 : 0);
   }
 }
 
 TEST(KissReaderTest, FrameLongerThanTheBuffer) {
   Bytes frame = PowerKissFrame(3);
   for (std::size_t i = frame.size(); i < 600; ++i) frame.push_back(static_cast<std::uint8_t>(i));
-  auto state = testing::NewState();
-  LoadKissBytes(*state, KissWrapped(frame));
+  Decoding decoding;
+  ReadKissBytes(decoding.Target(), KissWrapped(frame));
 
-  EXPECT_EQ(state->frameLength, 600);
-  ASSERT_EQ(state->dumpLine.size(), 1800u);
-  EXPECT_EQ(state->dumpLine.substr(1797), ByteToHex(frame[599]) + " ");
-  Bytes stored;
-  for (int p = 1; p <= kFrameBufferSize; ++p) stored.push_back(state->frameBuffer[p]);
-  EXPECT_EQ(stored, Bytes(frame.begin(), frame.begin() + 512));
-  EXPECT_EQ(PowerTags(*state), std::vector<int>{3});  // decoded from its first 512 bytes
+  ASSERT_EQ(decoding.dump.LineCount(), 1u);
+  const std::string line = decoding.dump.Line(0);
+  ASSERT_EQ(line.size(), 1800u);
+  EXPECT_EQ(line.substr(1797), ByteToHex(frame[599]) + " ");
+  EXPECT_EQ(decoding.BufferBytes(kFrameBufferSize), Bytes(frame.begin(), frame.begin() + 512));
+  EXPECT_EQ(PowerTags(decoding.store), std::vector<int>{3});  // decoded from its first 512 bytes
+}
+
+TEST(KissReaderTest, FrameBeyondTheDumpLimitKeepsItsFirstBytes) {
+  Bytes frame = PowerKissFrame(5);
+  const std::size_t length = kDumpedFrameBytes + 1000;
+  for (std::size_t i = frame.size(); i < length; ++i) frame.push_back(static_cast<std::uint8_t>(i));
+  for (const bool keepDump : {true, false}) {
+    SCOPED_TRACE(keepDump);
+    Decoding decoding;
+    DecodeTarget target = decoding.Target();
+    if (!keepDump) target.dump = nullptr;
+    const LoadResult result = ReadKissBytes(target, KissWrapped(frame));
+    EXPECT_EQ(PowerTags(decoding.store), std::vector<int>{5});
+    EXPECT_EQ(result.framesRead, 1);
+    if (!keepDump) continue;
+    const std::string line = decoding.dump.Line(0);
+    EXPECT_EQ(line.substr(3 * kDumpedFrameBytes), " \xE2\x80\xA6 (1000 more bytes)");
+    EXPECT_EQ(line.substr(3 * kDumpedFrameBytes - 3, 3),
+              ByteToHex(frame[kDumpedFrameBytes - 1]) + " ");
+  }
 }
 
 TEST(KissReaderTest, DumpLineHasThreeCharactersPerByte) {
@@ -233,11 +277,11 @@ TEST(KissReaderTest, DumpLineHasThreeCharactersPerByte) {
   ASSERT_EQ(frame[1], 0x88);
   frame[1] = 150;
   frame[2] = 110;
-  auto state = testing::NewState();
-  LoadKissBytes(*state, KissWrapped(frame));
-  EXPECT_EQ(state->dumpLine.substr(0, 9), "00 96 6E ");
-  EXPECT_EQ(state->frameLength, static_cast<std::int16_t>(frame.size()));
-  EXPECT_EQ(state->view.dump, state->dumpLine + "\r\n");  // the decoder got this frame's line
+  Decoding decoding;
+  ReadKissBytes(decoding.Target(), KissWrapped(frame));
+  ASSERT_EQ(decoding.dump.LineCount(), 1u);
+  EXPECT_EQ(decoding.dump.Line(0).substr(0, 9), "00 96 6E ");
+  EXPECT_EQ(decoding.dump.Line(0).size(), 3 * frame.size());
 }
 
 TEST(KissReaderTest, FrameTimeCarriesOverToTheNextFile) {
@@ -246,25 +290,27 @@ TEST(KissReaderTest, FrameTimeCarriesOverToTheNextFile) {
   const Bytes second = Joined({KissWrapped(PowerKissFrame(2)),
                                KissWrapped(TimeStampFrame(TextBytes("2016-03-17 09:05:10"))),
                                KissWrapped(PowerKissFrame(3))});
-  auto state = testing::NewState();
-  LoadKissBytes(*state, first);
-  LoadKissBytes(*state, second);
-  EXPECT_EQ(PowerTags(*state), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(testing::PowerTimes(*state),
+  Decoding decoding;
+  ReadKissBytes(decoding.Target(), first);
+  ReadKissBytes(decoding.Target(), second);
+  EXPECT_EQ(PowerTags(decoding.store), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(testing::PowerTimes(decoding.store),
             (std::vector<std::string>{"2016-03-17 09:05:00", "2016-03-17 09:05:00",
                                       "2016-03-17 09:05:10"}));
 }
 
 TEST(KissReaderTest, CountsPacketsBeyondCapacity) {
-  auto state = testing::NewState();
-  state->store.powerCount = kRecordCapacity - 1;
-  const Bytes stream = Joined({KissWrapped(PowerKissFrame(1)), KissWrapped(PowerKissFrame(2)),
-                               KissWrapped(PowerKissFrame(3))});
-  const LoadResult result = LoadKissBytes(*state, stream);
+  Decoding decoding(2);
+  ReadKissBytes(decoding.Target(), KissWrapped(PowerKissFrame(1)));
+  const Bytes stream = Joined({KissWrapped(PowerKissFrame(2)), KissWrapped(PowerKissFrame(3)),
+                               KissWrapped(PowerKissFrame(4))});
+  const LoadResult result = ReadKissBytes(decoding.Target(), stream);
   EXPECT_EQ(result.framesRead, 3);
   EXPECT_EQ(result.framesDecoded, 1);
   EXPECT_EQ(result.skippedBeyondCapacity, 2);
-  EXPECT_EQ(state->store.powerCount, kRecordCapacity);
+  EXPECT_EQ(PowerTags(decoding.store), (std::vector<int>{1, 2}));
+  EXPECT_EQ(decoding.decoder.Skipped(RecordSet::kPower), 2);
+  EXPECT_EQ(decoding.dump.LineCount(), 2u);  // a skipped packet leaves no dump line
 }
 
 class KissFileTest : public ::testing::Test {
@@ -287,12 +333,12 @@ TEST_F(KissFileTest, ReadsTheWholeFile) {
       .write(reinterpret_cast<const char*>(stream.data()),
              static_cast<std::streamsize>(stream.size()));
 
-  auto state = testing::NewState();
-  const LoadResult result = LoadKissFile(*state, path.string());
+  Decoding decoding;
+  const LoadResult result = ReadKissFile(decoding.Target(), path.string());
   EXPECT_TRUE(result.readable);
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.framesDecoded, 2);
-  EXPECT_EQ(PowerTags(*state), (std::vector<int>{1, 2}));
+  EXPECT_EQ(PowerTags(decoding.store), (std::vector<int>{1, 2}));
 }
 
 TEST_F(KissFileTest, UnreadablePathsSayWhy) {
@@ -308,13 +354,13 @@ TEST_F(KissFileTest, UnreadablePathsSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    state->frameTime = "kept";
-    const LoadResult result = LoadKissFile(*state, c.path.string());
+    Decoding decoding;
+    decoding.decoder.SetFrameTime("kept");
+    const LoadResult result = ReadKissFile(decoding.Target(), c.path.string());
     EXPECT_FALSE(result.readable);
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(result.framesRead, 0);
-    EXPECT_EQ(state->frameTime, "kept");
+    EXPECT_EQ(decoding.decoder.FrameTime(), "kept");
   }
 }
 

@@ -17,11 +17,15 @@
 namespace korvenix {
 namespace {
 
-// The flight unit of a record, from its dump line: the unit byte is frame position 19, which
-// is the 19th byte of a capture's dump line and the 18th after "C0" of a log's.
-std::string UnitHexOf(const TlmRecord& record, bool fromLog) {
-  const std::size_t byte = fromLog ? 18 : 19;
-  return record.dumpText.substr(fromLog ? 3 * byte : 3 * (byte - 1), 2);
+using testing::Decoding;
+
+// The values of every channel of the record's set.
+std::vector<double> ValuesOf(const Record& record, RecordSet set) {
+  std::vector<double> values;
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    if (RecordSetOf(channel) == set) values.push_back(record.Value(channel));
+  }
+  return values;
 }
 
 struct Range {
@@ -32,10 +36,11 @@ struct Range {
 
 TEST(SampleGeneratorTest, CaptureDecodesToPlausibleRecords) {
   const SampleOptions options;
-  auto state = testing::NewState();
-  const LoadResult result = LoadKissBytes(*state, MakeKissCapture(options));
-  ASSERT_EQ(state->store.powerCount, options.powerPackets);
-  ASSERT_EQ(state->store.telemetryCount, options.telemetryPackets);
+  Decoding decoding(options.powerPackets);
+  const RecordStore& store = decoding.store;
+  const LoadResult result = ReadKissBytes(decoding.Target(), MakeKissCapture(options));
+  ASSERT_EQ(store.Count(RecordSet::kPower), options.powerPackets);
+  ASSERT_EQ(store.Count(RecordSet::kTelemetry), options.telemetryPackets);
   EXPECT_EQ(result.framesRead, 2 * (options.powerPackets + options.telemetryPackets));
 
   const Range powerRanges[] = {
@@ -43,37 +48,36 @@ TEST(SampleGeneratorTest, CaptureDecodesToPlausibleRecords) {
       {22, 15, 25},   {23, 15, 25},     {29, 15, 28},   {16, 7.5, 9},   {46, 100, 200},
       {38, 40, 100},  {71, -200, 200},  {65, 7.8, 8.2}, {47, 0.5, 2},
   };
-  std::map<std::string, double> lastCommandCount;
-  for (int n = 1; n <= state->store.powerCount; ++n) {
+  std::map<FlightUnit, double> lastCommandCount;
+  for (int n = 1; n <= store.Count(RecordSet::kPower); ++n) {
     SCOPED_TRACE(n);
-    const TlmRecord& record = state->store.Record(RecordSet::kPower, n);
+    const Record record = store.At(RecordSet::kPower, n);
     for (const Range& range : powerRanges) {
       SCOPED_TRACE(ChannelAt(range.channel).name);
-      EXPECT_GE(record.values[range.channel], range.low);
-      EXPECT_LE(record.values[range.channel], range.high);
+      EXPECT_GE(record.Value(range.channel), range.low);
+      EXPECT_LE(record.Value(range.channel), range.high);
     }
-    const std::string unit = UnitHexOf(record, false);
-    ASSERT_TRUE(unit == "AA" || unit == "55") << unit;
+    const FlightUnit unit = record.Unit();
     if (lastCommandCount.contains(unit)) {
-      EXPECT_GT(record.values[3], lastCommandCount[unit]);  // bytes sent keep rising
+      EXPECT_GT(record.Value(3), lastCommandCount[unit]);  // bytes sent keep rising
     }
-    lastCommandCount[unit] = record.values[3];
+    lastCommandCount[unit] = record.Value(3);
   }
   EXPECT_EQ(lastCommandCount.size(), 2u);  // both flight units
 
   const Range telemetryRanges[] = {{86, 15, 25}, {87, 15, 25}, {89, 3.25, 3.35}};
   std::string lastClock;
-  for (int n = 1; n <= state->store.telemetryCount; ++n) {
+  for (int n = 1; n <= store.Count(RecordSet::kTelemetry); ++n) {
     SCOPED_TRACE(n);
-    const TlmRecord& record = state->store.Record(RecordSet::kTelemetry, n);
+    const Record record = store.At(RecordSet::kTelemetry, n);
     for (const Range& range : telemetryRanges) {
-      EXPECT_GE(record.values[range.channel], range.low);
-      EXPECT_LE(record.values[range.channel], range.high);
+      EXPECT_GE(record.Value(range.channel), range.low);
+      EXPECT_LE(record.Value(range.channel), range.high);
     }
-    EXPECT_GT(record.clockText, lastClock);
-    lastClock = record.clockText;
+    EXPECT_GT(record.ClockText(), lastClock);
+    lastClock = record.ClockText();
   }
-  EXPECT_EQ(state->store.Record(RecordSet::kTelemetry, 1).clockText, "RTC: 16/03/17 09:05:28");
+  EXPECT_EQ(store.At(RecordSet::kTelemetry, 1).ClockText(), "RTC: 16/03/17 09:05:28");
 }
 
 TEST(SampleGeneratorTest, PassTimingAndOrder) {
@@ -88,29 +92,30 @@ TEST(SampleGeneratorTest, PassTimingAndOrder) {
   EXPECT_EQ(FormatCivilTime(CivilFromUnixSeconds(pass[0].receivedAt)), "2016-03-17 09:05:00");
   EXPECT_EQ(FormatCivilTime(CivilFromUnixSeconds(pass[159].receivedAt)), "2016-03-17 09:31:30");
 
-  auto state = testing::NewState();
-  LoadKissBytes(*state, MakeKissCapture({}));
-  EXPECT_EQ(state->store.Record(RecordSet::kPower, 1).timeText, "2016-03-17 09:05:00");
-  EXPECT_EQ(state->store.Record(RecordSet::kPower, 4).timeText, "2016-03-17 09:05:40");
-  EXPECT_EQ(state->store.Record(RecordSet::kTelemetry, 2).timeText, "2016-03-17 09:06:10");
+  Decoding decoding(120);
+  ReadKissBytes(decoding.Target(), MakeKissCapture({}));
+  EXPECT_EQ(decoding.store.At(RecordSet::kPower, 1).TimeText(), "2016-03-17 09:05:00");
+  EXPECT_EQ(decoding.store.At(RecordSet::kPower, 4).TimeText(), "2016-03-17 09:05:40");
+  EXPECT_EQ(decoding.store.At(RecordSet::kTelemetry, 2).TimeText(), "2016-03-17 09:06:10");
 }
 
 TEST(SampleGeneratorTest, ServerLogHoldsTheSamePackets) {
   const SampleOptions cases[] = {{}, {30, 10, 7, true}};
   for (const SampleOptions& options : cases) {
     SCOPED_TRACE(options.seed);
-    auto fromCapture = testing::NewState();
-    auto fromLog = testing::NewState();
-    LoadKissBytes(*fromCapture, MakeKissCapture(options));
-    LoadServerLogText(*fromLog, MakeServerLog(options));
+    Decoding fromCapture(options.powerPackets);
+    Decoding fromLog(options.powerPackets);
+    ReadKissBytes(fromCapture.Target(), MakeKissCapture(options));
+    ReadServerLogText(fromLog.Target(), MakeServerLog(options));
     for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
-      ASSERT_EQ(fromLog->store.Count(set), fromCapture->store.Count(set));
-      for (int n = 1; n <= fromLog->store.Count(set); ++n) {
-        const TlmRecord& a = fromCapture->store.Record(set, n);
-        const TlmRecord& b = fromLog->store.Record(set, n);
-        ASSERT_EQ(a.timeText, b.timeText) << n;
-        ASSERT_EQ(a.values, b.values) << n;
-        ASSERT_EQ(UnitHexOf(a, false), UnitHexOf(b, true)) << n;
+      ASSERT_EQ(fromLog.store.Count(set), fromCapture.store.Count(set));
+      for (int n = 1; n <= fromLog.store.Count(set); ++n) {
+        const Record a = fromCapture.store.At(set, n);
+        const Record b = fromLog.store.At(set, n);
+        ASSERT_EQ(a.TimeText(), b.TimeText()) << n;
+        ASSERT_EQ(ValuesOf(a, set), ValuesOf(b, set)) << n;
+        ASSERT_EQ(a.Unit(), b.Unit()) << n;
+        ASSERT_EQ(a.ClockText(), b.ClockText()) << n;
       }
     }
   }
@@ -157,10 +162,10 @@ TEST(SampleGeneratorTest, CountsAsRequested) {
   for (const SampleOptions& options : cases) {
     SCOPED_TRACE(std::to_string(options.powerPackets) + "/" +
                  std::to_string(options.telemetryPackets));
-    auto state = testing::NewState();
-    LoadKissBytes(*state, MakeKissCapture(options));
-    EXPECT_EQ(state->store.powerCount, options.powerPackets);
-    EXPECT_EQ(state->store.telemetryCount, options.telemetryPackets);
+    Decoding decoding(400);
+    ReadKissBytes(decoding.Target(), MakeKissCapture(options));
+    EXPECT_EQ(decoding.store.Count(RecordSet::kPower), options.powerPackets);
+    EXPECT_EQ(decoding.store.Count(RecordSet::kTelemetry), options.telemetryPackets);
   }
 }
 

@@ -12,6 +12,7 @@ namespace korvenix {
 namespace {
 
 using testing::Bytes;
+using testing::Decoding;
 using testing::PowerTags;
 using testing::PowerTimes;
 
@@ -19,6 +20,21 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   std::string text;
   for (const std::uint8_t byte : bytes) text += ByteToHex(byte);
   return text;
+}
+
+// The bytes a line stored from frame buffer position 2 on, up to a sentinel value the frame
+// buffer was filled with before.
+constexpr std::uint8_t kSentinel = 0x77;
+Bytes StoredFromPositionTwo(const Decoding& decoding) {
+  Bytes bytes;
+  for (int p = 2; p <= kFrameBufferSize && decoding.decoder.Buffer()[p] != kSentinel; ++p) {
+    bytes.push_back(decoding.decoder.Buffer()[p]);
+  }
+  return bytes;
+}
+
+void FillBuffer(Decoding& decoding) {
+  for (int p = 1; p <= kFrameBufferSize; ++p) decoding.decoder.Buffer()[p] = kSentinel;
 }
 
 // A log line as the ground station writes it: time, a blank, the escaped frame in hex.
@@ -79,19 +95,20 @@ TEST(ParseHexNumberTest, PairValueAgreesForEveryTwoCharacters) {
 }
 
 TEST(ServerLogReaderTest, DecodesLinesWithTheSatelliteHeader) {
-  auto state = testing::NewState();
-  state->view.dump = "from an earlier load\r\n";
+  Decoding decoding;
   const std::string log = Line("2016-03-17 09:05:00", 1) + Line("2016-03-17 09:05:10", 2);
-  const LoadResult result = LoadServerLogText(*state, log);
+  const LoadResult result = ReadServerLogText(decoding.Target(), log);
 
   EXPECT_EQ(result.framesRead, 2);
   EXPECT_EQ(result.framesDecoded, 2);
-  EXPECT_EQ(PowerTags(*state), (std::vector<int>{1, 2}));
-  EXPECT_EQ(PowerTimes(*state),
+  EXPECT_EQ(PowerTags(decoding.store), (std::vector<int>{1, 2}));
+  EXPECT_EQ(PowerTimes(decoding.store),
             (std::vector<std::string>{"2016-03-17 09:05:00", "2016-03-17 09:05:10"}));
-  const TlmRecord& first = state->store.Record(RecordSet::kPower, 1);
-  EXPECT_EQ(first.dumpText.substr(0, 12), "C0 88 6E 92 ");
-  EXPECT_EQ(state->view.dump, first.dumpText + "\r\n" + state->dumpLine + "\r\n");
+  ASSERT_EQ(decoding.dump.LineCount(), 2u);
+  const std::string first = decoding.dump.Line(0);
+  EXPECT_EQ(first.substr(0, 12), "C0 88 6E 92 ");
+  EXPECT_EQ(first.size(), 2 + 3 * testing::PowerAx25Frame(1).size());
+  EXPECT_EQ(first.back(), '1');  // " XX" per byte: no blank at the end
 }
 
 TEST(ServerLogReaderTest, LineCutting) {
@@ -113,10 +130,20 @@ TEST(ServerLogReaderTest, LineCutting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    const LoadResult result = LoadServerLogText(*state, c.log);
-    EXPECT_EQ(PowerTags(*state), c.decoded);
-    EXPECT_EQ(result.framesRead, c.lines);
+    const auto check = [&](std::size_t chunk) {
+      SCOPED_TRACE(chunk);
+      Decoding decoding;
+      ServerLogReader reader(decoding.Target());
+      const auto bytes =
+          std::span(reinterpret_cast<const std::uint8_t*>(c.log.data()), c.log.size());
+      for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+        reader.Feed(bytes.subspan(at, std::min(chunk, bytes.size() - at)));
+      }
+      reader.Finish();
+      EXPECT_EQ(PowerTags(decoding.store), c.decoded);
+      EXPECT_EQ(reader.Result().framesRead, c.lines);
+    };
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, c.log.size() + 1}) check(chunk);
   }
 }
 
@@ -136,13 +163,12 @@ TEST(ServerLogReaderTest, ShortLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    state->frameBuffer[2] = 0x77;
-    LoadServerLogText(*state, c.line + "\n");
-    EXPECT_EQ(state->frameTime, c.frameTime);
-    EXPECT_EQ(state->dumpLine, "C0");
-    EXPECT_EQ(state->frameBuffer[2], 0x77);
-    EXPECT_EQ(state->store.powerCount, 0);
+    Decoding decoding;
+    FillBuffer(decoding);
+    ReadServerLogText(decoding.Target(), c.line + "\n");
+    EXPECT_EQ(decoding.decoder.FrameTime(), c.frameTime);
+    EXPECT_EQ(StoredFromPositionTwo(decoding), Bytes{});
+    EXPECT_EQ(decoding.store.Count(RecordSet::kPower), 0);
   }
 }
 
@@ -150,43 +176,41 @@ TEST(ServerLogReaderTest, UnescapesHexPairs) {
   struct Case {
     const char* name;
     std::string hex;
-    std::string dumpLine;
+    Bytes stored;
   };
   const Case cases[] = {
-      {"DBDC", "DBDC", "C0 C0"},
-      {"DBDD", "DBDD", "C0 DB"},
-      {"yielded DB is not examined again", "DBDDDC", "C0 DB DC"},
-      {"not on a byte boundary", "0DBDD1", "C0 0D BD D1"},
-      {"lower case is no escape", "dbdc", "C0 DB DC"},
-      {"mixed case is no escape", "DBdd", "C0 DB DD"},
-      {"DB before another pair", "DBDB", "C0 DB DB"},
-      {"DB at the end", "41DB", "C0 41 DB"},
-      {"escapes in a row", "DBDCDBDD41", "C0 C0 DB 41"},
-      {"odd last character not read", "DBDC4", "C0 C0"},
-      {"escape cut by the end", "DBD", "C0 DB"},
-      {"non-hex characters", "4G G4 ", "C0 04 00 04"},
+      {"DBDC", "DBDC", {0xC0}},
+      {"DBDD", "DBDD", {0xDB}},
+      {"yielded DB is not examined again", "DBDDDC", {0xDB, 0xDC}},
+      {"not on a byte boundary", "0DBDD1", {0x0D, 0xBD, 0xD1}},
+      {"lower case is no escape", "dbdc", {0xDB, 0xDC}},
+      {"mixed case is no escape", "DBdd", {0xDB, 0xDD}},
+      {"DB before another pair", "DBDB", {0xDB, 0xDB}},
+      {"DB at the end", "41DB", {0x41, 0xDB}},
+      {"escapes in a row", "DBDCDBDD41", {0xC0, 0xDB, 0x41}},
+      {"odd last character not read", "DBDC4", {0xC0}},
+      {"escape cut by the end", "DBD", {0xDB}},
+      {"non-hex characters", "4G G4 ", {0x04, 0x00, 0x04}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    LoadServerLogText(*state, "2016-03-17 09:05:00 " + c.hex + "\n");
-    EXPECT_EQ(state->dumpLine, c.dumpLine);
+    Decoding decoding;
+    FillBuffer(decoding);
+    ReadServerLogText(decoding.Target(), "2016-03-17 09:05:00 " + c.hex + "\n");
+    EXPECT_EQ(StoredFromPositionTwo(decoding), c.stored);
   }
 }
 
 TEST(ServerLogReaderTest, StoresFromPositionTwoAndLeavesPositionOne) {
   Bytes frame = testing::PowerAx25Frame(0x12C0);  // 0xC0 in the frame: written as DBDC
-  auto state = testing::NewState();
-  state->frameBuffer[1] = 0x77;
-  LoadServerLogText(*state, "2016-03-17 09:05:00 " + Hex(testing::KissEscaped(frame)) + "\r\n");
+  Decoding decoding;
+  FillBuffer(decoding);
+  ReadServerLogText(decoding.Target(),
+                    "2016-03-17 09:05:00 " + Hex(testing::KissEscaped(frame)) + "\r\n");
 
-  EXPECT_EQ(state->frameBuffer[1], 0x77);
-  Bytes stored;
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    stored.push_back(state->frameBuffer[static_cast<int>(i) + 2]);
-  }
-  EXPECT_EQ(stored, frame);
-  EXPECT_EQ(PowerTags(*state), std::vector<int>{0x12C0});
+  EXPECT_EQ(decoding.decoder.Buffer()[1], kSentinel);
+  EXPECT_EQ(StoredFromPositionTwo(decoding), frame);
+  EXPECT_EQ(PowerTags(decoding.store), std::vector<int>{0x12C0});
 }
 
 TEST(ServerLogReaderTest, HeaderMustMatchExactly) {
@@ -217,28 +241,38 @@ TEST(ServerLogReaderTest, HeaderMustMatchExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    LoadServerLogText(*state, "2016-03-17 09:05:00 " + c.hex + "\r\n");
-    EXPECT_EQ(state->store.powerCount, c.decoded ? 1 : 0);
+    Decoding decoding;
+    ReadServerLogText(decoding.Target(), "2016-03-17 09:05:00 " + c.hex + "\r\n");
+    EXPECT_EQ(decoding.store.Count(RecordSet::kPower), c.decoded ? 1 : 0);
   }
 }
 
 TEST(ServerLogReaderTest, KeepsAtMost511Bytes) {
-  std::string hex;
-  for (int i = 0; i < 550; ++i) hex += ByteToHex(static_cast<std::uint8_t>(i % 200));
-  ASSERT_EQ(hex.size(), 1100u);
-  auto state = testing::NewState();
-  LoadServerLogText(*state, "2016-03-17 09:05:00 " + hex + "\n");
+  // A satellite frame of 600 bytes; the second line has a hundred thousand characters more, and
+  // escapes in its first bytes, which must not shift what is kept.
+  Bytes frame = testing::PowerAx25Frame(9);
+  for (std::size_t i = frame.size(); i < 600; ++i)
+    frame.push_back(static_cast<std::uint8_t>(i % 200));
+  frame[300] = 0xC0;
+  const std::string hex = Hex(testing::KissEscaped(frame));
+  const std::string log = "2016-03-17 09:05:00 " + hex + "\n" + "2016-03-17 09:05:10 " + hex +
+                          std::string(100000, 'A') + "\n";
+  Decoding decoding;
+  ReadServerLogText(decoding.Target(), log);
 
-  ASSERT_EQ(state->dumpLine.size(), 2u + 511 * 3);
-  EXPECT_EQ(state->dumpLine.substr(0, 9), "C0 00 01 ");
-  EXPECT_EQ(state->dumpLine.substr(state->dumpLine.size() - 3), " " + ByteToHex(510 % 200));
-  for (int p = 2; p <= kFrameBufferSize; ++p) {
-    ASSERT_EQ(state->frameBuffer[p], (p - 2) % 200) << p;
+  ASSERT_EQ(decoding.dump.LineCount(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string line = decoding.dump.Line(i);
+    ASSERT_EQ(line.size(), 2u + 511 * 3);
+    EXPECT_EQ(line.substr(0, 9), "C0 88 6E ");
+    EXPECT_EQ(line.substr(line.size() - 3), " " + ByteToHex(frame[510]));
   }
+  const Bytes buffer = decoding.BufferBytes(kFrameBufferSize);
+  EXPECT_EQ(Bytes(buffer.begin() + 1, buffer.end()), Bytes(frame.begin(), frame.begin() + 511));
+  EXPECT_EQ(PowerTags(decoding.store), (std::vector<int>{9, 9}));
 }
 
-TEST(ServerLogReaderTest, UnreadablePathEmptiesTheDump) {
+TEST(ServerLogReaderTest, UnreadablePathsSayWhy) {
   const auto folder = std::filesystem::temp_directory_path();
   struct Case {
     const char* name;
@@ -252,12 +286,11 @@ TEST(ServerLogReaderTest, UnreadablePathEmptiesTheDump) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto state = testing::NewState();
-    state->view.dump = "from an earlier load\r\n";
-    const LoadResult result = LoadServerLog(*state, c.path);
+    Decoding decoding;
+    const LoadResult result = ReadServerLogFile(decoding.Target(), c.path);
     EXPECT_FALSE(result.readable);
     EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(state->view.dump, "");
+    EXPECT_EQ(result.framesRead, 0);
   }
 }
 
@@ -267,11 +300,11 @@ TEST(ServerLogReaderTest, ReadsTheWholeFile) {
                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".log");
   const std::string log = Line("2016-03-17 09:05:00", 1) + Line("2016-03-17 09:05:10", 2);
   std::ofstream(path, std::ios::binary) << log;
-  auto state = testing::NewState();
-  const LoadResult result = LoadServerLog(*state, path.string());
+  Decoding decoding;
+  const LoadResult result = ReadServerLogFile(decoding.Target(), path.string());
   std::filesystem::remove(path);
   EXPECT_TRUE(result.readable);
-  EXPECT_EQ(PowerTags(*state), (std::vector<int>{1, 2}));
+  EXPECT_EQ(PowerTags(decoding.store), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

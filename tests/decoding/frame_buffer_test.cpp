@@ -16,7 +16,7 @@ struct BytesCase {
   int last;
   bool isUnsigned;
   double expected;
-  bool expectMessage;
+  bool expectRangeError;
 };
 
 TEST(BytesToNumberTest, AssemblesLeastSignificantFirst) {
@@ -39,15 +39,10 @@ TEST(BytesToNumberTest, AssemblesLeastSignificantFirst) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> messages;
-    const Notifier notify = [&](std::string_view m) { messages.emplace_back(m); };
-    EXPECT_EQ(BytesToNumber(c.bytes, c.lowerBound, c.first, c.last, c.isUnsigned, notify),
-              c.expected);
-    if (c.expectMessage) {
-      EXPECT_EQ(messages, std::vector<std::string>{std::string(kRangeMessage)});
-    } else {
-      EXPECT_TRUE(messages.empty());
-    }
+    const AssembledNumber number =
+        BytesToNumber(c.bytes, c.lowerBound, c.first, c.last, c.isUnsigned);
+    EXPECT_EQ(number.value, c.expected);
+    EXPECT_EQ(number.rangeError, c.expectRangeError);
   }
 }
 

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/store_fill.h"
+
 namespace korvenix {
 namespace {
+
+using testing::AppendRecord;
 
 // The unit captions of channels 0..152 as the channel list gives them, checked by hand.
 constexpr std::string_view kHeader =
@@ -44,28 +47,32 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-std::string Csv(const TlmStore& store, char separator = '.') {
+std::string Csv(const RecordStore& store, char separator = '.') {
   std::ostringstream out;
   WriteCsv(out, store, separator);
   return out.str();
 }
 
-// Every value of a record is its channel number plus a tenth of the record number, so a field
-// tells where it came from.
-void FillRecord(TlmStore& store, RecordSet set, int n) {
-  auto& values = store.Record(set, n).values;
-  for (std::size_t channel = 0; channel < values.size(); ++channel) {
-    values[channel] = static_cast<double>(channel) + n / 10.0;
-  }
+// Record n of a set carries 100 n + 1 in a raw counter channel (0 in power records, 120 in
+// telemetry records), so a row tells where its fields came from.
+constexpr int kPowerTag = 0;
+constexpr int kTelemetryTag = 120;
+std::string TagText(int n) {
+  return std::to_string(100 * n + 1) + ".00";
+}
+
+void AppendTagged(RecordStore& store, int n) {
+  AppendRecord(store, {RecordSet::kPower, {{kPowerTag, 100 * n + 1}}});
+  AppendRecord(store, {RecordSet::kTelemetry, {{kTelemetryTag, 100 * n + 1}}});
 }
 
 class CsvBuilderTest : public ::testing::Test {
  protected:
-  std::unique_ptr<TlmStore> store = std::make_unique<TlmStore>();
+  RecordStore store{5};
 };
 
 TEST_F(CsvBuilderTest, EmptyStoreGivesTheHeaderOnly) {
-  EXPECT_EQ(Csv(*store), kHeader);
+  EXPECT_EQ(Csv(store), kHeader);
 }
 
 TEST_F(CsvBuilderTest, RowsPairRecordsOfTheSameNumberAndLeaveUncountedSetsEmpty) {
@@ -78,34 +85,31 @@ TEST_F(CsvBuilderTest, RowsPairRecordsOfTheSameNumberAndLeaveUncountedSetsEmpty)
       {"more power records", 3, 1}, {"more telemetry records", 1, 3}, {"equal counts", 2, 2},
       {"no power records", 0, 2},   {"no telemetry records", 2, 0},
   };
-  // Records 1..4 of both sets hold data; those above a count are an earlier load's leftovers.
-  for (int n = 1; n <= 4; ++n) {
-    FillRecord(*store, RecordSet::kPower, n);
-    FillRecord(*store, RecordSet::kTelemetry, n);
-  }
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    store->powerCount = c.powerCount;
-    store->telemetryCount = c.telemetryCount;
-    const auto lines = SplitLines(Csv(*store));
+    // Records 1..4 of both sets hold data; those above a count are an earlier load's leftovers.
+    RecordStore tagged(4);
+    for (int n = 1; n <= 4; ++n) AppendTagged(tagged, n);
+    tagged.ResetCounts();
+    for (int n = 1; n <= c.powerCount; ++n)
+      AppendRecord(tagged, {RecordSet::kPower, {{kPowerTag, 100 * n + 1}}});
+    for (int n = 1; n <= c.telemetryCount; ++n) {
+      AppendRecord(tagged, {RecordSet::kTelemetry, {{kTelemetryTag, 100 * n + 1}}});
+    }
+    const auto lines = SplitLines(Csv(tagged));
     const int rows = std::max(c.powerCount, c.telemetryCount);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
     for (int n = 1; n <= rows; ++n) {
       SCOPED_TRACE("row " + std::to_string(n));
       const auto fields = SplitFields(lines[static_cast<std::size_t>(n)]);
       ASSERT_EQ(fields.size(), 153u);
-      const std::string tenth = "." + std::to_string(n) + "0";
-      // First and last channel of each set, and one in between.
-      for (int channel : {0, 40, 76}) {
-        const std::string expected =
-            n <= c.powerCount ? std::to_string(channel) + tenth : std::string();
-        EXPECT_EQ(fields[static_cast<std::size_t>(channel)], expected) << "channel " << channel;
-      }
-      for (int channel : {77, 100, 152}) {
-        const std::string expected =
-            n <= c.telemetryCount ? std::to_string(channel) + tenth : std::string();
-        EXPECT_EQ(fields[static_cast<std::size_t>(channel)], expected) << "channel " << channel;
-      }
+      const bool power = n <= c.powerCount;
+      const bool telemetry = n <= c.telemetryCount;
+      EXPECT_EQ(fields[kPowerTag], power ? TagText(n) : "");
+      EXPECT_EQ(fields[kTelemetryTag], telemetry ? TagText(n) : "");
+      // First and last channel of each set, and one in between: filled exactly when counted.
+      for (int channel : {1, 40, 76}) EXPECT_EQ(fields[channel].empty(), !power) << channel;
+      for (int channel : {77, 100, 152}) EXPECT_EQ(fields[channel].empty(), !telemetry) << channel;
     }
   }
 }
@@ -113,39 +117,38 @@ TEST_F(CsvBuilderTest, RowsPairRecordsOfTheSameNumberAndLeaveUncountedSetsEmpty)
 TEST_F(CsvBuilderTest, WritesEveryValueWithTwoDecimalsAndTheGivenSeparator) {
   struct Case {
     const char* name;
-    double value;
+    int channel;
+    std::uint32_t raw;
     char separator;
     const char* expected;
   };
   static const Case kCases[] = {
-      {"half with point", 2.5, '.', "2.50"},
-      {"half with comma", 2.5, ',', "2,50"},
-      {"counter gets decimals", 17, ',', "17,00"},
-      {"negative keeps its sign", -64333, '.', "-64333.00"},
-      {"full 32-bit value, no grouping", 4294967295.0, ',', "4294967295,00"},
-      {"rounded to hundredths", 0.698943, '.', "0.70"},
-      {"zero", 0, ',', "0,00"},
+      {"counter gets decimals", 0, 17, ',', "17,00"},
+      {"full 32-bit value, no grouping", 3, 4294967295u, ',', "4294967295,00"},
+      {"scaled, point", 15, 90, '.', "1.06"},  // 0.011805556 * 90
+      {"negative keeps its sign", 17, 0, '.', "-0.56"},
+      {"negative with comma", 17, 0, ',', "-0,56"},
+      {"quadratic", 27, 556, '.', "7.70"},  // 0.0144 x - 0.000001 x^2 - 0.0008
+      {"telemetry channel", 98, 50, ',', "2,50"},
+      {"zero", 1, 0, ',', "0,00"},
   };
-  store->powerCount = 1;
-  store->telemetryCount = 1;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    store->Record(RecordSet::kPower, 1).values[5] = c.value;
-    store->Record(RecordSet::kTelemetry, 1).values[120] = c.value;
-    const auto lines = SplitLines(Csv(*store, c.separator));
+    RecordStore one(1);
+    AppendRecord(one, {RecordSetOf(c.channel), {{c.channel, c.raw}}});
+    const auto lines = SplitLines(Csv(one, c.separator));
     ASSERT_EQ(lines.size(), 2u);
     const auto fields = SplitFields(lines[1]);
     ASSERT_EQ(fields.size(), 153u);  // the comma never splits a field
-    EXPECT_EQ(fields[5], c.expected);
-    EXPECT_EQ(fields[120], c.expected);
-    EXPECT_EQ(fields[4], c.separator == ',' ? "0,00" : "0.00");
+    EXPECT_EQ(fields[static_cast<std::size_t>(c.channel)], c.expected);
   }
 }
 
 TEST_F(CsvBuilderTest, EveryLineEndsInCrLf) {
-  store->powerCount = 2;
-  store->telemetryCount = 3;
-  const std::string csv = Csv(*store);
+  AppendTagged(store, 1);
+  AppendTagged(store, 2);
+  AppendRecord(store, {RecordSet::kTelemetry});
+  const std::string csv = Csv(store);
   ASSERT_TRUE(csv.starts_with(kHeader));
   std::size_t lineEnds = 0;
   for (std::size_t i = 0; i < csv.size(); ++i) {
@@ -160,12 +163,12 @@ TEST_F(CsvBuilderTest, EveryLineEndsInCrLf) {
 }
 
 TEST_F(CsvBuilderTest, FullStoreWritesTenThousandRows) {
-  store->powerCount = kRecordCapacity;
-  store->telemetryCount = kRecordCapacity;
-  FillRecord(*store, RecordSet::kPower, kRecordCapacity);
-  const auto lines = SplitLines(Csv(*store));
+  RecordStore full;
+  for (int n = 1; n <= kRecordCapacity; ++n)
+    AppendRecord(full, {RecordSet::kPower, {{kPowerTag, n}}});
+  const auto lines = SplitLines(Csv(full));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRecordCapacity) + 1);
-  EXPECT_TRUE(lines.back().starts_with("1000.00;1001.00;")) << lines.back().substr(0, 40);
+  EXPECT_TRUE(lines.back().starts_with("10000.00;0.00;")) << lines.back().substr(0, 40);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include "support/store_fill.h"
+
 namespace korvenix {
 namespace {
 
@@ -36,17 +38,17 @@ TEST(RecordListTest, EscapesSeparatorsBackslashesAndEverythingOutsidePrintableAs
 }
 
 TEST(RecordListTest, ListsCountedPowerThenTelemetryRecords) {
-  auto store = std::make_unique<TlmStore>();
-  store->powerCount = 2;
-  store->telemetryCount = 1;
-  store->Record(RecordSet::kPower, 1).timeText = "2024-03-16 09:05:00";
-  store->Record(RecordSet::kPower, 2).timeText = "2024-03-16 09:05:10";
-  store->Record(RecordSet::kPower, 2).clockText = "RTC: 16/03/17 09:05:00";
-  store->Record(RecordSet::kPower, 3).timeText = "stale";  // above the count: not listed
-  store->Record(RecordSet::kTelemetry, 1).timeText = "t;1";
-  store->Record(RecordSet::kTelemetry, 1).clockText = "RTC: 01/02/03 04:05:06";
+  using testing::AppendRecord;
+  RecordStore store(3);
+  const RtcBytes first{16, 3, 17, 9, 5, 0};
+  const RtcBytes second{1, 2, 3, 4, 5, 6};
+  for (int n = 1; n <= 3; ++n) AppendRecord(store, {RecordSet::kPower, {}, "stale"});
+  store.ResetCounts();  // the third record stays above the count: not listed
+  AppendRecord(store, {RecordSet::kPower, {}, "2024-03-16 09:05:00"});
+  AppendRecord(store, {RecordSet::kPower, {}, "2024-03-16 09:05:10", &first});
+  AppendRecord(store, {RecordSet::kTelemetry, {}, "t;1", &second});
   std::ostringstream out;
-  WriteRecordList(out, *store);
+  WriteRecordList(out, store);
   EXPECT_EQ(out.str(),
             "set;record;time;rtc\r\n"
             "power;1;2024-03-16 09:05:00;\r\n"
@@ -55,9 +57,9 @@ TEST(RecordListTest, ListsCountedPowerThenTelemetryRecords) {
 }
 
 TEST(RecordListTest, EmptyStoreGivesTheHeaderOnly) {
-  auto store = std::make_unique<TlmStore>();
+  RecordStore store(1);
   std::ostringstream out;
-  WriteRecordList(out, *store);
+  WriteRecordList(out, store);
   EXPECT_EQ(out.str(), "set;record;time;rtc\r\n");
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/store_fill.h"
+
 namespace korvenix {
 namespace {
 
@@ -54,31 +56,29 @@ TEST(PadRightTest, AppendsBlanksUpToTheWidthAndNeverCuts) {
   }
 }
 
+using testing::AppendRecord;
+
 class TlmReportTest : public ::testing::Test {
  protected:
-  std::unique_ptr<TlmStore> store = std::make_unique<TlmStore>();
+  RecordStore store{3};
 };
 
 TEST_F(TlmReportTest, GridTextsShowRecordNOfEachChannelsSetInItsDisplayFormat) {
-  TlmRecord& power = store->Record(RecordSet::kPower, 2);
-  TlmRecord& telemetry = store->Record(RecordSet::kTelemetry, 2);
-  power.values[0] = 17;         // integer
-  power.values[19] = 3.456;     // "0.00"
-  power.values[98] = 55;        // a telemetry channel in a power record: never shown
-  telemetry.values[19] = 44;    // a power channel in a telemetry record: never shown
-  telemetry.values[83] = 1234;  // raw value shown with two decimals
-  telemetry.values[98] = 2.5;   // integer, half to even
-  telemetry.values[99] = 4294967295.0;
-  // Counts stay 0: the browser shows record n whatever the counts.
+  for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
+    AppendRecord(store, {set, {{0, 99}, {83, 99}}});
+  }
+  AppendRecord(store, {RecordSet::kPower, {{0, 17}, {19, 272}}});  // 0.0148 x - 0.561
+  AppendRecord(store, {RecordSet::kTelemetry, {{83, 1234}, {98, 50}, {99, 4294967295u}}});
+  store.ResetCounts();  // the browser shows record n whatever the counts
 
-  const GridTexts grid = GridTextsOfRecord(*store, 2, "FU4", ',');
+  const GridTexts grid = GridTextsOfRecord(store, 2, "FU4", ',');
   EXPECT_EQ(grid.flightUnitLabel, "FU4");
   struct Case {
     int channel;
     const char* value;
   };
   static const Case kCases[] = {
-      {0, "17"},       {19, "3,46"}, {20, "0,00"},       {76, "0,00"}, {77, "0"},
+      {0, "17"},       {19, "3,46"}, {20, "-0,56"},      {76, "-64333,00"}, {77, "0"},
       {83, "1234,00"}, {98, "2"},    {99, "4294967295"}, {152, "0"},
   };
   for (const Case& c : kCases) {
@@ -92,10 +92,11 @@ TEST_F(TlmReportTest, GridTextsShowRecordNOfEachChannelsSetInItsDisplayFormat) {
   EXPECT_EQ(grid.names[152], "FISCE_STATUS");
 }
 
-TEST_F(TlmReportTest, NoRecordOutsideOneToTenThousandLeavesTheValuesEmpty) {
-  for (int n : {0, kRecordCapacity + 1}) {
+TEST_F(TlmReportTest, NoRecordOutsideTheStoreLeavesTheValuesEmpty) {
+  AppendRecord(store, {RecordSet::kPower, {{0, 5}}});
+  for (int n : {0, store.Capacity() + 1}) {
     SCOPED_TRACE(n);
-    const GridTexts grid = GridTextsOfRecord(*store, n, "", '.');
+    const GridTexts grid = GridTextsOfRecord(store, n, "", '.');
     EXPECT_EQ(grid.values[0], "");
     EXPECT_EQ(grid.values[152], "");
     EXPECT_EQ(grid.names[1], "INV_CMD_CNT");
@@ -103,11 +104,9 @@ TEST_F(TlmReportTest, NoRecordOutsideOneToTenThousandLeavesTheValuesEmpty) {
 }
 
 TEST_F(TlmReportTest, ReportHasTitleRuleAndSeventySixChannelLines) {
-  store->Record(RecordSet::kPower, 1).values[0] = 17;
-  store->Record(RecordSet::kPower, 1).values[1] = 3;
-  store->Record(RecordSet::kTelemetry, 1).values[150] = 12;
-  store->Record(RecordSet::kTelemetry, 1).values[151] = 9;
-  const auto lines = SplitCrLfLines(Report(GridTextsOfRecord(*store, 1, "FU3", '.')));
+  AppendRecord(store, {RecordSet::kPower, {{0, 17}, {1, 3}}});
+  AppendRecord(store, {RecordSet::kTelemetry, {{150, 12}, {151, 9}}});
+  const auto lines = SplitCrLfLines(Report(GridTextsOfRecord(store, 1, "FU3", '.')));
   ASSERT_EQ(lines.size(), 79u);
   EXPECT_EQ(lines[0], "KORVENIX FU3 Telemetry Decoder   (QX7ZZ)");
   EXPECT_EQ(lines[1], std::string(61, '='));
@@ -126,13 +125,13 @@ TEST_F(TlmReportTest, ReportHasTitleRuleAndSeventySixChannelLines) {
 }
 
 TEST_F(TlmReportTest, EmptyFlightUnitLabelLeavesTwoBlanksInTheTitle) {
-  const auto lines = SplitCrLfLines(Report(GridTextsOfRecord(*store, 1, "", '.')));
+  const auto lines = SplitCrLfLines(Report(GridTextsOfRecord(store, 1, "", '.')));
   ASSERT_EQ(lines.size(), 79u);
   EXPECT_EQ(lines[0], "KORVENIX  Telemetry Decoder   (QX7ZZ)");
 }
 
 TEST_F(TlmReportTest, EmptyValueBoxesGiveBlankFieldsWithNamesAndUnits) {
-  GridTexts grid = GridTextsOfRecord(*store, 0, "FU3", '.');
+  GridTexts grid = GridTextsOfRecord(store, 0, "FU3", '.');
   const auto lines = SplitCrLfLines(Report(grid));
   ASSERT_EQ(lines.size(), 79u);
   EXPECT_EQ(lines[3], "CMD_CNT" + Blanks(35) + Blanks(10) + "count" + Blanks(5) + " |  " +
@@ -140,7 +139,7 @@ TEST_F(TlmReportTest, EmptyValueBoxesGiveBlankFieldsWithNamesAndUnits) {
 }
 
 TEST_F(TlmReportTest, LongTextPushesOnlyTheRestOfItsOwnLine) {
-  GridTexts grid = GridTextsOfRecord(*store, 1, "FU3", '.');
+  GridTexts grid = GridTextsOfRecord(store, 1, "FU3", '.');
   grid.values[2] = "123456789012";  // 12 characters in a 10-wide field
   const auto lines = SplitCrLfLines(Report(grid));
   ASSERT_EQ(lines.size(), 79u);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "config/conf_ini.h"
 #include "capture/kiss_reader.h"
 #include "capture/server_log_reader.h"
-#include "decoding/program_state.h"
+#include "config/conf_ini.h"
 #include "reliability_support.h"
+#include "session/session.h"
 #include "tools/sample_generator.h"
 
 namespace korvenix {
@@ -164,18 +164,21 @@ std::vector<BadInput> BadInputs() {
   };
 }
 
-LoadResult Load(ProgramState& state, Format format, const std::string& path) {
-  return format == Format::kKiss ? LoadKissFile(state, path) : LoadServerLog(state, path);
+LoadResult Load(Session& session, Format format, const std::string& path) {
+  return format == Format::kKiss ? session.LoadKissFile(path) : session.LoadServerLog(path);
 }
 
-void CheckReader(const BadInput& row, ProgramState* state) {
+void CheckReader(const BadInput& row, Session& session) {
   SCOPED_TRACE(row.name);
   ScratchFolder folder;
   const std::string path = row.make(folder);
-  ResetCounts(*state);
-  state->view.dump = "dump of an earlier load\r\n";
+  session.ResetCounts();
+  // A line in the dump from an earlier load.
+  session.LoadKissBytes(MakeKissCapture(SampleOptions{1, 0, 1}));
+  session.ResetCounts();
+  const std::size_t dumpLinesBefore = session.Dump().LineCount();
 
-  const LoadResult result = Load(*state, row.format, path);
+  const LoadResult result = Load(session, row.format, path);
   if (row.reason != nullptr) {
     EXPECT_FALSE(result.readable);
     EXPECT_EQ(result.error, row.reason);
@@ -183,18 +186,18 @@ void CheckReader(const BadInput& row, ProgramState* state) {
   } else {
     EXPECT_TRUE(result.readable) << result.error;
   }
+  const RecordStore& store = session.Store();
   if (row.power >= 0) {
-    EXPECT_EQ(state->store.powerCount, row.power);
+    EXPECT_EQ(store.Count(RecordSet::kPower), row.power);
   }
   if (row.telemetry >= 0) {
-    EXPECT_EQ(state->store.telemetryCount, row.telemetry);
+    EXPECT_EQ(store.Count(RecordSet::kTelemetry), row.telemetry);
   }
-  EXPECT_EQ(result.framesDecoded, state->store.powerCount + state->store.telemetryCount);
-  EXPECT_LE(state->frameTime.size(), 19U);
-  // A log load replaces the dump, also when the log cannot be read.
-  if (row.format == Format::kServerLog && result.framesDecoded == 0) {
-    EXPECT_EQ(state->view.dump, "");
-  }
+  EXPECT_EQ(result.framesDecoded,
+            store.Count(RecordSet::kPower) + store.Count(RecordSet::kTelemetry));
+  // A log load replaces the dump, also when the log cannot be read; a capture adds to it.
+  const std::size_t kept = row.format == Format::kServerLog ? 0 : dumpLinesBefore;
+  EXPECT_EQ(session.Dump().LineCount(), kept + static_cast<std::size_t>(result.framesDecoded));
 }
 
 // Lines of a text with CR LF line ends; 0 when the text does not end with one.
@@ -250,10 +253,10 @@ void CheckDecoder(const BadInput& row) {
 }
 
 TEST(BadInputTest, ReadersAndDecoderNameTheReasonOrReadWhatTheFileHolds) {
-  const auto state = std::make_unique<ProgramState>();
+  Session session;
   for (const BadInput& row : BadInputs()) {
     if (row.needsPermissionBits) continue;  // below
-    CheckReader(row, state.get());
+    CheckReader(row, session);
     CheckDecoder(row);
   }
 }
@@ -263,10 +266,10 @@ TEST(BadInputTest, FilesWithoutReadPermission) {
     GTEST_SKIP() << "running as root, whom permission bits do not stop; the row \"capture whose "
                     "reading fails\" covers a file that cannot be read";
   }
-  const auto state = std::make_unique<ProgramState>();
+  Session session;
   for (const BadInput& row : BadInputs()) {
     if (!row.needsPermissionBits) continue;
-    CheckReader(row, state.get());
+    CheckReader(row, session);
     CheckDecoder(row);
   }
 }

@@ -21,15 +21,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "capture/kiss_reader.h"
-#include "capture/server_log_reader.h"
-#include "decoding/program_state.h"
 #include "export/csv_builder.h"
+#include "export/dump_text.h"
 #include "export/tlm_report.h"
 #include "fake_dialogs.h"
+#include "session/session.h"
 #include "tools/sample_generator.h"
 #include "window/channel_chart.h"
 #include "window/main_window.h"
+#include "window/tab_control.h"
 
 namespace korvenix {
 namespace {
@@ -51,18 +51,24 @@ void WriteCapture(const QString& path, int power, int telemetry, std::uint32_t s
                              static_cast<qsizetype>(bytes.size())));
 }
 
-// The dump text box's content for a dump text of the core.
+// The dump text box's content for a dump file's text.
 QString DumpBoxText(const std::string& dump) {
   QString text = QString::fromStdString(dump).replace("\r\n", "\n");
   if (text.endsWith('\n')) text.chop(1);
   return text;
 }
 
-// What a capture alone puts into the dump, read into a state of its own.
+std::string DumpText(const Session& session) {
+  std::ostringstream out;
+  WriteDump(out, session.Dump());
+  return out.str();
+}
+
+// What a capture alone puts into the dump, read into a session of its own.
 std::string DumpOf(const QString& path) {
-  auto state = std::make_unique<ProgramState>();
-  LoadKissFile(*state, path.toStdString());
-  return state->view.dump;
+  Session alone;
+  alone.LoadKissFile(path.toStdString());
+  return DumpText(alone);
 }
 
 const QString kTooManyFiles = QString::fromUtf8("Es wurden zu viele Dateien ausgew\u00e4hlt!");
@@ -76,17 +82,18 @@ class FileCommandsTest : public QObject {
   void init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    state = std::make_unique<ProgramState>();
+    session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*state, *dialogs, '.');
+    form = std::make_unique<Form1>(*session, *dialogs);
     form->Form_Load(folder->path());
+    form->SSTab1->SetCurrentIndex(2);  // the dump box fills while its tab is in front
     savedPath = qgetenv("PATH");
   }
   void cleanup() {
     qputenv("PATH", savedPath);
     form.reset();
     dialogs.reset();
-    state.reset();
+    session.reset();
     folder.reset();
   }
 
@@ -104,31 +111,31 @@ class FileCommandsTest : public QObject {
              QStringList{"Log Files (*.kss);;Text Files (*.txt);;All Files (*.*)"});
     QCOMPARE(form->List3,
              (std::vector<std::string>{a.toStdString(), b.toStdString(), c.toStdString()}));
-    QCOMPARE(QString::fromStdString(state->inputPath), c);
+    QCOMPARE(QString::fromStdString(session->InputPath()), c);
     QCOMPARE(form->Text4->text(), c);
-    QCOMPARE(state->store.powerCount, 18);
-    QCOMPARE(state->store.telemetryCount, 6);
+    QCOMPARE(Count(RecordSet::kPower), 18);
+    QCOMPARE(Count(RecordSet::kTelemetry), 6);
     QCOMPARE(form->Text3->toPlainText(), DumpBoxText(DumpOf(a) + DumpOf(b) + DumpOf(c)));
     // End of the load: channel 19 over the power set, the record at the position shown.
-    QCOMPARE(state->currentChannel, 19);
+    QCOMPARE(form->CurrentChannel(), 19);
     QVERIFY(form->Option1[19]->isChecked());
     QCOMPARE(form->MSChart1->RowCount(), 18);
     QCOMPARE(form->HScroll1->maximum(), 18);
     QCOMPARE(form->Text2->text(), QString("#1 / 18"));
     QVERIFY(!form->Text1[0]->text().isEmpty());
-    QCOMPARE(form->Label4->text(), QString::fromStdString(state->view.flightUnitLabel));
+    QCOMPARE(form->Label4->text(), QString::fromStdString(std::string(session->FlightUnitLabel())));
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
   void cancelAtFirstUseReadsNothing() {
     for (QLineEdit* box : form->Text1) box->setText("old");
-    state->store.powerCount = 5;
+    session->LoadKissBytes(MakeKissCapture(SampleOptions{5, 0, 1}));
     dialogs->kissAnswer.reset();
     form->MenuFileOpen_Click();
-    QCOMPARE(state->store.powerCount, 0);
-    QCOMPARE(state->store.telemetryCount, 0);
+    QCOMPARE(Count(RecordSet::kPower), 0);
+    QCOMPARE(Count(RecordSet::kTelemetry), 0);
     for (const QLineEdit* box : form->Text1) QVERIFY(box->text().isEmpty());
-    QVERIFY(state->inputPath.empty());
+    QVERIFY(session->InputPath().empty());
     QVERIFY(form->Text3->toPlainText().isEmpty());
   }
 
@@ -142,11 +149,11 @@ class FileCommandsTest : public QObject {
     dialogs->kissAnswer.reset();
     form->MenuFileOpen_Click();
 
-    QCOMPARE(state->store.powerCount, 9);
-    QCOMPARE(state->store.telemetryCount, 3);
+    QCOMPARE(Count(RecordSet::kPower), 9);
+    QCOMPARE(Count(RecordSet::kTelemetry), 3);
     const std::string once = DumpOf(a) + DumpOf(b);
     QCOMPARE(form->Text3->toPlainText(), DumpBoxText(once + once));
-    QCOMPARE(QString::fromStdString(state->inputPath), b);
+    QCOMPARE(QString::fromStdString(session->InputPath()), b);
   }
 
   void tooManyFilesShowsTheMessageAndReadsNothing() {
@@ -154,7 +161,7 @@ class FileCommandsTest : public QObject {
     WriteCapture(kept, 2, 0, 1);
     dialogs->kissAnswer = QStringList{kept};
     form->MenuFileOpen_Click();
-    QCOMPARE(state->store.powerCount, 2);
+    QCOMPARE(Count(RecordSet::kPower), 2);
 
     QStringList many;
     for (int i = 0; i < 120; ++i) {
@@ -167,7 +174,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(dialogs->messages[0].text, kTooManyFiles);
     QVERIFY(dialogs->messages[0].title.isEmpty());
     QVERIFY(!dialogs->messages[0].informationIcon);
-    QCOMPARE(state->store.powerCount, 0);
+    QCOMPARE(Count(RecordSet::kPower), 0);
     QCOMPARE(form->List3, std::vector<std::string>{kept.toStdString()});
   }
 
@@ -179,7 +186,7 @@ class FileCommandsTest : public QObject {
     form->MenuFileOpen_Click();
     QVERIFY2(form->Text4->text().startsWith(missing + " could not be read"),
              qPrintable(form->Text4->text()));
-    QCOMPARE(state->store.powerCount, 2);
+    QCOMPARE(Count(RecordSet::kPower), 2);
   }
 
   void packetsBeyondAFullSetAreCountedOnTheStatusLine() {
@@ -187,7 +194,7 @@ class FileCommandsTest : public QObject {
     WriteCapture(big, kRecordCapacity + 7, 2, 5);
     dialogs->kissAnswer = QStringList{big};
     form->MenuFileOpen_Click();
-    QCOMPARE(state->store.powerCount, kRecordCapacity);
+    QCOMPARE(Count(RecordSet::kPower), kRecordCapacity);
     QVERIFY2(form->Text4->text().startsWith(big + " - 7 packets skipped"),
              qPrintable(form->Text4->text()));
     QCOMPARE(form->HScroll1->maximum(), kRecordCapacity);
@@ -202,8 +209,8 @@ class FileCommandsTest : public QObject {
     dialogs->logAnswer.clear();
     form->MnuOpenServerLog_Click();
     QCOMPARE(dialogs->logFilters, QStringList{"Log Files (Text Files (*.log);;All Files (*.*)"});
-    QVERIFY(state->inputPath.empty());
-    QCOMPARE(state->store.powerCount, 4);
+    QVERIFY(session->InputPath().empty());
+    QCOMPARE(Count(RecordSet::kPower), 4);
     QCOMPARE(form->Text3->toPlainText(), dump);
     form->WriteCSVFile_Click();
     QCOMPARE(form->Text4->text(), QString("no input file"));
@@ -219,11 +226,11 @@ class FileCommandsTest : public QObject {
     WriteFile(log, QByteArray::fromStdString(MakeServerLog(SampleOptions{6, 3, 9})));
     dialogs->logAnswer = log;
     form->MnuOpenServerLog_Click();
-    QCOMPARE(state->store.powerCount, 6);
-    QCOMPARE(state->store.telemetryCount, 3);
-    auto alone = std::make_unique<ProgramState>();
-    LoadServerLog(*alone, log.toStdString());
-    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(alone->view.dump));
+    QCOMPARE(Count(RecordSet::kPower), 6);
+    QCOMPARE(Count(RecordSet::kTelemetry), 3);
+    Session alone;
+    alone.LoadServerLog(log.toStdString());
+    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(DumpText(alone)));
     QCOMPARE(form->Text4->text(), log);
     QCOMPARE(form->HScroll1->maximum(), 6);
   }
@@ -239,25 +246,37 @@ class FileCommandsTest : public QObject {
     const QString csvPath = folder->filePath("cap.csv");
     QCOMPARE(form->Text4->text(), csvPath + " has been written");
     std::ostringstream csv;
-    WriteCsv(csv, state->store, '.');
+    WriteCsv(csv, session->Store(), '.');
     QCOMPARE(ReadFile(csvPath), QByteArray::fromStdString(csv.str()));
 
     form->WriteTLMFile_Click();
     const QString tlmPath = folder->filePath("cap.tlm");
     QCOMPARE(form->Text4->text(), tlmPath + " has been written");
     std::ostringstream tlm;
-    WriteTlmReport(tlm, GridTextsOfRecord(state->store, 3, state->view.flightUnitLabel, '.'));
+    WriteTlmReport(
+        tlm, GridTextsOfRecord(session->Store(), 3, std::string(session->FlightUnitLabel()), '.'));
     QCOMPARE(ReadFile(tlmPath), QByteArray::fromStdString(tlm.str()));
   }
 
   void theReportPrintsWhatTheGridShows() {
-    state->inputPath = folder->filePath("typed.kss").toStdString();
-    form->Text1[0]->setText("123456789012");
-    form->Label4->setText("FU3");
+    const QString capture = folder->filePath("cap.kss");
+    WriteCapture(capture, 12, 5, 4);
+    dialogs->kissAnswer = QStringList{capture};
+    form->MenuFileOpen_Click();
+    form->HScroll1->setValue(7);
     form->WriteTLMFile_Click();
-    const QByteArray report = ReadFile(folder->filePath("typed.tlm"));
-    QVERIFY(report.startsWith("KORVENIX FU3 Telemetry Decoder"));
-    QVERIFY(report.contains("123456789012"));
+    const QByteArray report = ReadFile(folder->filePath("cap.tlm"));
+    QVERIFY(report.startsWith("KORVENIX " + form->Label4->text().toUtf8() + " Telemetry Decoder"));
+    QVERIFY(report.contains(form->Text1[0]->text().toUtf8()));
+
+    // After an open command that reads nothing the value boxes are empty, and so is the report.
+    dialogs->kissAnswer.reset();  // cancelled, with no earlier selection to read again
+    form->List3.clear();
+    form->MenuFileOpen_Click();
+    QVERIFY(form->Text1[0]->text().isEmpty());
+    form->WriteTLMFile_Click();
+    const QByteArray empty = ReadFile(folder->filePath("cap.tlm"));
+    QVERIFY(empty.contains("CMD_CNT" + QByteArray(35 + 10, ' ') + "count"));
   }
 
   void exportPathsStayInTheInputFolder_data() {
@@ -274,7 +293,7 @@ class FileCommandsTest : public QObject {
     QFETCH(QString, input);
     QFETCH(QString, csv);
     QVERIFY(QDir(folder->path()).mkpath("my.data"));
-    state->inputPath = folder->filePath(input).toStdString();
+    session->SetInputPath(folder->filePath(input).toStdString());
     form->WriteCSVFile_Click();
     QCOMPARE(form->Text4->text(), folder->filePath(csv) + " has been written");
     QVERIFY(QFile::exists(folder->filePath(csv)));
@@ -291,7 +310,7 @@ class FileCommandsTest : public QObject {
 
   void anUnwritableFolderIsReportedNotClaimed() {
     const QString target = folder->filePath("gone/capture.csv");
-    state->inputPath = folder->filePath("gone/capture.kss").toStdString();
+    session->SetInputPath(folder->filePath("gone/capture.kss").toStdString());
     form->WriteCSVFile_Click();
     const QString status = form->Text4->text();
     QVERIFY2(status.startsWith("could not be written: " + target + ": "), qPrintable(status));
@@ -308,7 +327,8 @@ class FileCommandsTest : public QObject {
     const QString bitmap = folder->filePath("cap.bmp");
     WriteFile(csv, "previous csv");
     WriteFile(bitmap, "previous bitmap");
-    state->imagePath = (folder->path() + "/").toStdString();
+    SetImagePath(folder->path() + "/");
+    QFile::remove(folder->filePath("conf.ini"));
     qputenv("PATH", folder->path().toUtf8());
     form->show();
 
@@ -348,8 +368,8 @@ class FileCommandsTest : public QObject {
 
     const QString shots = folder->filePath("shots & more");
     QVERIFY(QDir().mkpath(shots));
-    state->imagePath = (shots + "/").toStdString();
-    state->inputPath = "/data/syslog/pass one.kss";
+    SetImagePath(shots + "/");
+    session->SetInputPath("/data/syslog/pass one.kss");
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QImage withControls = form->centralWidget()->grab().toImage();
@@ -380,8 +400,9 @@ class FileCommandsTest : public QObject {
 
   void screenshotWithoutConverterSaysSo() {
     qputenv("PATH", folder->path().toUtf8());  // no nconvert here
-    state->imagePath = (folder->path() + "/").toStdString();
-    state->inputPath = "/data/orbit12.log";
+    SetImagePath(folder->path() + "/");
+    QFile::remove(folder->filePath("conf.ini"));
+    session->SetInputPath("/data/orbit12.log");
     form->SaveScreenshot();
     QCOMPARE(dialogs->messages.size(), std::size_t{1});
     QCOMPARE(dialogs->messages[0].text, QString("nconvert.exe not found"));
@@ -407,8 +428,9 @@ class FileCommandsTest : public QObject {
     QFETCH(QString, imageFolder);
     QFETCH(QString, status);
     qputenv("PATH", folder->path().toUtf8());
-    state->inputPath = input.toStdString();
-    state->imagePath = imageFolder.replace("<tmp>", folder->path()).toStdString();
+    session->SetInputPath(input.toStdString());
+    SetImagePath(imageFolder.replace("<tmp>", folder->path()));
+    QFile::remove(folder->filePath("conf.ini"));
     form->show();
     form->SaveScreenshot();
     QVERIFY2(form->Text4->text().startsWith(status.replace("<tmp>", folder->path())),
@@ -421,7 +443,14 @@ class FileCommandsTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<ProgramState> state;
+  // The screenshot folder, set as a user sets it: IMAGE_PATH in conf.ini.
+  void SetImagePath(const QString& imagePath) {
+    WriteFile(folder->filePath("conf.ini"), "IMAGE_PATH = " + imagePath.toUtf8() + "\r\n");
+    form->Form_Load(folder->path());
+  }
+  int Count(RecordSet set) const { return session->Store().Count(set); }
+
+  std::unique_ptr<Session> session;
   std::unique_ptr<FakeDialogs> dialogs;
   std::unique_ptr<Form1> form;
   QByteArray savedPath;

@@ -1,5 +1,5 @@
 // The main window driven as a user drives it: clicks on option buttons, the check box and the
-// scroll bar, with a store filled directly (120 power and 40 telemetry records).
+// scroll bar, over records loaded from a capture made for the test (see test_records.h).
 
 #include <memory>
 
@@ -13,8 +13,8 @@
 #include <QTabBar>
 #include <QtTest>
 
-#include "decoding/program_state.h"
 #include "fake_dialogs.h"
+#include "test_records.h"
 #include "window/channel_chart.h"
 #include "window/info_window.h"
 #include "window/main_window.h"
@@ -25,30 +25,11 @@ namespace {
 
 const QColor kLightYellow(255, 255, 192);
 
-QString TwoDigits(int n) {
-  return QStringLiteral("%1").arg(n, 2, 10, QChar('0'));
-}
+using testing::LoadTestRecords;
+using testing::ValueText;
 
-// Power record r: "2016-03-17 09:mm:ss", SA2_V = 5 + r / 100, every other value r.
-// Telemetry record r: "2016-03-17 10:mm:ss", every value 1000 + r.
-void FillStore(TlmStore& store, int powerCount, int telemetryCount) {
-  for (int r = 1; r <= powerCount; ++r) {
-    TlmRecord& record = store.Record(RecordSet::kPower, r);
-    record.timeText =
-        ("2016-03-17 09:" + TwoDigits(r / 60) + ":" + TwoDigits(r % 60)).toStdString();
-    record.clockText = "RTC: power " + std::to_string(r);
-    record.values.fill(r);
-    record.values[19] = 5 + r / 100.0;
-  }
-  for (int r = 1; r <= telemetryCount; ++r) {
-    TlmRecord& record = store.Record(RecordSet::kTelemetry, r);
-    record.timeText =
-        ("2016-03-17 10:" + TwoDigits(r / 60) + ":" + TwoDigits(r % 60)).toStdString();
-    record.clockText = "RTC: telemetry " + std::to_string(r);
-    record.values.fill(1000 + r);
-  }
-  store.powerCount = powerCount;
-  store.telemetryCount = telemetryCount;
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
 }
 
 QColor BoxColour(const QLineEdit* box) {
@@ -62,15 +43,15 @@ class Form1Test : public QObject {
 
  private slots:
   void init() {
-    state = std::make_unique<ProgramState>();
+    session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*state, *dialogs, '.');
+    form = std::make_unique<Form1>(*session, *dialogs);
     form->Form_Load(QDir::tempPath() + "/korvenix-no-such-folder");
   }
   void cleanup() {
     form.reset();
     dialogs.reset();
-    state.reset();
+    session.reset();
   }
 
   void startsWithTheTelemetryTabAndEmptyControls() {
@@ -136,9 +117,8 @@ class Form1Test : public QObject {
   }
 
   void loadEndSelectsChannel19() {
-    FillStore(state->store, 120, 40);
-    form->FinishLoad(true);
-    QCOMPARE(state->currentChannel, 19);
+    Load(120, 40);
+    QCOMPARE(form->CurrentChannel(), 19);
     QCOMPARE(form->Frame1->title(), QString("SA2_V (V)"));
     QVERIFY(form->Option1[19]->isChecked());
     for (int j = 0; j < kChannelCount; ++j) {
@@ -148,37 +128,37 @@ class Form1Test : public QObject {
     QCOMPARE(form->MSChart1->RowCount(), 120);
     QVERIFY(form->MSChart1->ShowsBars());
     QCOMPARE(form->MSChart1->RowLabel(1), QString("09:00:01"));
-    QCOMPARE(form->MSChart1->RowValue(120), 5 + 120 / 100.0);
+    QCOMPARE(form->MSChart1->RowValue(120), ChannelAt(19).fu3.Apply(120));
     QCOMPARE(form->HScroll1->minimum(), 1);
     QCOMPARE(form->HScroll1->maximum(), 120);
     QCOMPARE(form->Text2->text(), QString("#1 / 120"));
-    QCOMPARE(form->Text1[19]->text(), QString("5.01"));
+    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 1)));
     QCOMPARE(form->Text1[100]->text(), QString("1001"));
     QCOMPARE(form->Label3->text(),
              QString("time span: 2016-03-17 09:00:01 -> 2016-03-17 09:02:00"));
-    QCOMPARE(form->Label5->text(), QString("RTC: power 1"));
-    QCOMPARE(state->view.rtcCaption, std::string("RTC: power 1"));
+    // Every power record carries the RTC of the last telemetry packet before it.
+    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 10:00:40"));
+    QCOMPARE(form->Label4->text(), QString("FU3"));
   }
 
   void clickingChannel100AtPosition57LowersThePosition() {
-    FillStore(state->store, 120, 40);
-    form->FinishLoad(true);
+    Load(120, 40);
     form->HScroll1->setValue(57);
     QCOMPARE(form->Text2->text(), QString("#57 / 120"));
     form->Option1[100]->click();
 
-    QCOMPARE(state->currentChannel, 100);
+    QCOMPARE(form->CurrentChannel(), 100);
     QCOMPARE(form->Frame1->title(), QString("AD_INV_PKT_RX"));
     QCOMPARE(form->MSChart1->RowCount(), 40);
     QCOMPARE(form->HScroll1->maximum(), 40);
     QCOMPARE(form->HScroll1->value(), 40);
     QCOMPARE(form->Text2->text(), QString("#40 / 40"));
-    QCOMPARE(form->Text1[19]->text(), QString("5.40"));
+    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 40)));
     QCOMPARE(form->Text1[0]->text(), QString("40"));
     QCOMPARE(form->Text1[100]->text(), QString("1040"));
     QCOMPARE(form->Label3->text(),
              QString("time span: 2016-03-17 10:00:01 -> 2016-03-17 10:00:40"));
-    QCOMPARE(form->Label5->text(), QString("RTC: telemetry 40"));
+    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 10:00:40"));
     QVERIFY(form->Option1[100]->isChecked());
     QVERIFY(!form->Option1[19]->isChecked());
     QCOMPARE(BoxColour(form->Text1[100]), kLightYellow);
@@ -186,7 +166,7 @@ class Form1Test : public QObject {
   }
 
   void frameCaptionCarriesTheUnit() {
-    FillStore(state->store, 120, 40);
+    LoadTestRecords(*session, 120, 40);
     form->Option1[0]->click();
     QCOMPARE(form->Frame1->title(), QString("CMD_CNT (count)"));
     form->Option1[77]->click();
@@ -194,8 +174,7 @@ class Form1Test : public QObject {
   }
 
   void checkBoxSwitchesBarsAndLinesAndKeepsTheSelection() {
-    FillStore(state->store, 120, 40);
-    form->FinishLoad(true);
+    Load(120, 40);
     form->HScroll1->setValue(30);
     form->Check1->click();
     QVERIFY(!form->Check1->isChecked());
@@ -208,7 +187,7 @@ class Form1Test : public QObject {
   }
 
   void checkBoxBeforeAnySelectionPlotsChannelZero() {
-    FillStore(state->store, 12, 4);
+    LoadTestRecords(*session, 12, 4);
     form->Check1->click();
     QCOMPARE(form->MSChart1->RowCount(), 12);
     QCOMPARE(form->MSChart1->RowValue(3), 3.0);
@@ -216,34 +195,33 @@ class Form1Test : public QObject {
   }
 
   void anEmptySetGivesPositionZeroAndTheNextCountBringsBackOne() {
-    FillStore(state->store, 120, 40);
-    form->FinishLoad(true);
+    Load(120, 40);
     form->HScroll1->setValue(57);
     const QString span = form->Label3->text();
-    state->store.telemetryCount = 0;
+    LoadTestRecords(*session, 120, 0);
     form->Option1[100]->click();
     QCOMPARE(form->MSChart1->RowCount(), 0);
     QCOMPARE(form->HScroll1->maximum(), 0);
     QCOMPARE(form->HScroll1->value(), 0);
     QCOMPARE(form->Text2->text(), QString("#0 / 0"));
     QCOMPARE(form->Label3->text(), span);  // no record 0: the caption keeps its text
-    QCOMPARE(form->Text1[19]->text(), QString("5.57"));
+    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 57)));
 
     form->Option1[19]->click();
     QCOMPARE(form->HScroll1->minimum(), 1);
     QCOMPARE(form->HScroll1->maximum(), 120);
     QCOMPARE(form->HScroll1->value(), 1);
     QCOMPARE(form->Text2->text(), QString("#1 / 120"));
-    QCOMPARE(form->Text1[19]->text(), QString("5.01"));
+    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 1)));
   }
 
   void settingAButtonFromTheProgramRunsNoClick() {
-    FillStore(state->store, 120, 40);
+    LoadTestRecords(*session, 120, 40);
     form->Option1[3]->click();
     form->MarkOption(19);
     QVERIFY(form->Option1[19]->isChecked());
     QVERIFY(!form->Option1[3]->isChecked());
-    QCOMPARE(state->currentChannel, 3);
+    QCOMPARE(form->CurrentChannel(), 3);
     QCOMPARE(form->MSChart1->RowValue(5), 5.0);  // still channel 3's plot
   }
 
@@ -277,32 +255,28 @@ class Form1Test : public QObject {
   void keyboardMovesTheScrollBar() {
     QFETCH(int, key);
     QFETCH(int, expected);
-    FillStore(state->store, 120, 40);
-    form->FinishLoad(true);
+    Load(120, 40);
     form->HScroll1->setValue(10);
     QTest::keyClick(form->HScroll1, static_cast<Qt::Key>(key));
     QCOMPARE(form->HScroll1->value(), expected);
     QCOMPARE(form->Text2->text(), QString("#%1 / 120").arg(expected));
   }
 
-  void gridRoundsHalvesToEvenAndKeepsLongNumbers() {
-    FillStore(state->store, 120, 40);
-    state->store.Record(RecordSet::kTelemetry, 1).values[98] = 2.5;  // SYS_SOHRATE
-    state->store.Record(RecordSet::kTelemetry, 2).values[98] = 3.5;
-    state->store.Record(RecordSet::kPower, 2).values[3] = 4294967295.0;  // CDH_BYTES_TX
-    form->FinishLoad(true);
-    QCOMPARE(form->Text1[98]->text(), QString("2"));
-    form->HScroll1->setValue(2);
-    QCOMPARE(form->Text1[98]->text(), QString("4"));
-    QCOMPARE(form->Text1[3]->text(), QString("4294967295"));
+  void gridShowsValuesInTheirDisplayFormat() {
+    Load(120, 40);
+    form->HScroll1->setValue(30);
+    QCOMPARE(form->Text1[98]->text(), QString("52"));  // SYS_SOHRATE 0.05 x of 1030: 51.5
+    QCOMPARE(form->Text1[3]->text(), QString("30"));   // CDH_BYTES_TX, 32 bit
+    QCOMPARE(form->Text1[17]->text(), Text(ValueText(17, 30)));
   }
 
   void chartLabelsFollowTheTimeText() {
-    FillStore(state->store, 20, 0);
-    state->store.Record(RecordSet::kPower, 7).timeText.clear();
-    state->store.Record(RecordSet::kPower, 8).timeText = "2016-03-17 ";
-    state->store.Record(RecordSet::kPower, 9).timeText = "2016-03-17 23:59:58";
-    form->FinishLoad(true);
+    Load(20, 0, [](RecordSet set, int r) {
+      if (r == 7) return std::string();
+      if (r == 8) return std::string("2016-03-17 ");
+      if (r == 9) return std::string("2016-03-17 23:59:58");
+      return testing::DefaultTimeText(set, r);
+    });
     QCOMPARE(form->MSChart1->RowLabel(7), QString("7"));
     QCOMPARE(form->MSChart1->RowLabel(8), QString());
     QCOMPARE(form->MSChart1->RowLabel(9), QString("23:59:58"));
@@ -310,23 +284,19 @@ class Form1Test : public QObject {
 
   // Time texts hold the capture's bytes one a character: a byte above 127 is its Latin-1 letter.
   void recordTextsShowTheirBytesAsLatin1() {
-    FillStore(state->store, 3, 0);
-    state->store.Record(RecordSet::kPower, 1).timeText = "2016-03-17 \xe9t\xe9 12";
-    state->store.Record(RecordSet::kPower, 3).timeText = "2016-03-17 09:00:0\xb0";
-    state->store.Record(RecordSet::kPower, 1).clockText = "RTC: \xb5";
-    form->FinishLoad(true);
+    Load(3, 0, [](RecordSet set, int r) {
+      if (r == 1) return std::string("2016-03-17 \xe9t\xe9 12");
+      if (r == 3) return std::string("2016-03-17 09:00:0\xb0");
+      return testing::DefaultTimeText(set, r);
+    });
     QCOMPARE(form->MSChart1->RowLabel(1), QString::fromUtf8("\u00e9t\u00e9 12"));
     QCOMPARE(
         form->Label3->text(),
         QString::fromUtf8("time span: 2016-03-17 \u00e9t\u00e9 12 -> 2016-03-17 09:00:0\u00b0"));
-    form->HScroll1->setValue(1);
-    form->HScroll1_Change();
-    QCOMPARE(form->Label5->text(), QString::fromUtf8("RTC: \u00b5"));
   }
 
   void manyRowsGetAReadableSubsetOfAxisLabels() {
-    FillStore(state->store, 10000, 0);
-    form->FinishLoad(true);
+    Load(10000, 0);
     QCOMPARE(form->MSChart1->RowCount(), 10000);
     const QStringList labels = form->MSChart1->AxisLabels();
     QVERIFY(labels.size() >= 2);
@@ -335,42 +305,54 @@ class Form1Test : public QObject {
   }
 
   void hoverDescribesTheRowUnderThePointer() {
-    FillStore(state->store, 10, 0);
     form->show();
-    form->FinishLoad(true);
+    Load(10, 0);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     ChannelChart* chart = form->MSChart1;
     const int x = chart->xAxis->coordToPixel(4);
     const int y = chart->axisRect()->center().y();
     QCOMPARE(chart->RowAt(QPoint(x, y)), 4);
-    QVERIFY(chart->RowDescription(4).startsWith("record 4  09:00:04:  5.04"));
+    QVERIFY2(chart->RowDescription(4).startsWith(
+                 "record 4  09:00:04:  " + QString::number(ChannelAt(19).fu3.Apply(4), 'g', 10)),
+             qPrintable(chart->RowDescription(4)));
     QCOMPARE(chart->RowAt(QPoint(2, 2)), 0);
   }
 
-  void dumpShowsEachLoadsNewLinesOnce() {
-    state->view.dump = "AA BB\r\nCC DD\r\n";
-    form->FinishLoad(true);
-    QCOMPARE(form->Text3->toPlainText(), QString("AA BB\nCC DD"));
-    state->view.dump += "EE FF\r\n";
-    form->FinishLoad(true);
-    QCOMPARE(form->Text3->toPlainText(), QString("AA BB\nCC DD\nEE FF"));
-    state->view.dump = "11 22\r\n";  // a server log starts the dump afresh
-    form->FinishLoad(false);
-    QCOMPARE(form->Text3->toPlainText(), QString("11 22"));
+  void dumpBoxFillsWhenItsTabIsShownAndShowsEachLineOnce() {
+    const auto capture = [](int tag) {
+      std::vector<std::uint8_t> bytes;
+      AppendKissFrame(bytes, 0, MakeUiFrame(testing::PacketInformation(RecordSet::kPower, tag)));
+      return bytes;
+    };
+    form->FinishLoad(true, session->LoadKissBytes(capture(1)));
+    QVERIFY(form->Text3->toPlainText().isEmpty());  // nobody looks at it yet
+    form->SSTab1->SetCurrentIndex(2);
+    const QString first = Text(session->Dump().Line(0));
+    QCOMPARE(form->Text3->toPlainText(), first);
+    form->FinishLoad(true, session->LoadKissBytes(capture(2)));
+    QCOMPARE(form->Text3->toPlainText(), first + "\n" + Text(session->Dump().Line(1)));
+    // A server log starts the dump afresh.
+    form->FinishLoad(false, session->LoadServerLogText(MakeServerLog(SampleOptions{1, 0, 3})));
+    QCOMPARE(form->Text3->toPlainText(), Text(session->Dump().Line(0)));
+    QVERIFY(form->Text3->toPlainText().startsWith("C0 88 6E"));
   }
 
   void flightUnitAndRtcCaptionComeFromTheDecoder() {
-    FillStore(state->store, 0, 0);
-    state->view.flightUnitLabel = "FU4";
-    state->view.rtcCaption = "RTC: 16/03/17 09:05:00";
-    form->FinishLoad(true);
-    QCOMPARE(form->Label4->text(), QString("FU4"));
-    // Position 0 of an empty set shows no record, so the decoder's caption stays.
-    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 09:05:00"));
+    form->FinishLoad(true, LoadTestRecords(*session, 0, 3));
+    QCOMPARE(form->Label4->text(), QString("FU3"));
+    // Position 0 of an empty power set shows no record, so the decoder's caption stays.
+    QCOMPARE(form->HScroll1->value(), 0);
+    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 10:00:03"));
   }
 
  private:
-  std::unique_ptr<ProgramState> state;
+  // Loads the records and runs the end of a load, as an open command does.
+  void Load(int powerCount, int telemetryCount,
+            const testing::TimeText& time = testing::DefaultTimeText) {
+    form->FinishLoad(true, LoadTestRecords(*session, powerCount, telemetryCount, time));
+  }
+
+  std::unique_ptr<Session> session;
   std::unique_ptr<FakeDialogs> dialogs;
   std::unique_ptr<Form1> form;
 };

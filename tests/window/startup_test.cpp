@@ -1,7 +1,5 @@
 // The window's start-up with a conf.ini in the program folder.
 
-#include <memory>
-
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "decoding/program_state.h"
 #include "fake_dialogs.h"
 #include "window/main_window.h"
 
@@ -43,13 +40,13 @@ class StartupTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(confIni);
     }
-    auto state = std::make_unique<ProgramState>();
+    Session session;
     FakeDialogs dialogs;
-    Form1 form(*state, dialogs, '.');
+    Form1 form(session, dialogs);
     form.Form_Load(folder.path());
 
     imagePath.replace("<folder>", folder.path());
-    QCOMPARE(QString::fromStdString(state->imagePath), imagePath);
+    QCOMPARE(QString::fromStdString(form.ImagePath()), imagePath);
     QCOMPARE(!form.Command1->isHidden(), buttonShown);
     QCOMPARE(form.Option1[0]->text(), QString("CMD_CNT"));
     QCOMPARE(form.Label1[0]->text(), QString("count"));

@@ -1,8 +1,8 @@
 #include "window_logic/window_texts.h"
 
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include "support/store_fill.h"
 
 namespace korvenix {
 namespace {
@@ -40,94 +40,105 @@ TEST(ChartRowLabel, TakesCharactersTwelveToNineteenOrTheRecordNumber) {
   }
 }
 
+// Power records 1..240 and telemetry records 1..100 (the store holds 300 per set); each record's
+// raw counters and texts tell which set and record they belong to.
 class StoreTest : public ::testing::Test {
  protected:
-  // Power records 1..240 and telemetry records 1..100; each record's values and texts tell
-  // which set and record they belong to.
   void SetUp() override {
-    for (int r = 1; r <= 240; ++r) Fill(RecordSet::kPower, r);
-    for (int r = 1; r <= 100; ++r) Fill(RecordSet::kTelemetry, r);
-    store->powerCount = 240;
-    store->telemetryCount = 100;
+    for (int r = 1; r <= 240; ++r) Append(RecordSet::kPower, r, "P-time-" + std::to_string(r));
+    for (int r = 1; r <= 100; ++r) Append(RecordSet::kTelemetry, r, "T-time-" + std::to_string(r));
   }
 
-  void Fill(RecordSet set, int r) {
-    TlmRecord& record = store->Record(set, r);
-    const std::string tag = set == RecordSet::kPower ? "P" : "T";
-    record.timeText = tag + "-time-" + std::to_string(r);
-    record.clockText = tag + "-rtc-" + std::to_string(r);
-    record.values.fill(set == RecordSet::kPower ? r : 1000 + r);
+  // Raw channels: 0 (integer) and 24 (5VBUS_V, 0.005317 x, two decimals) in power records, 77,
+  // 83 (raw with two decimals) and 152 in telemetry records.
+  void Append(RecordSet set, int r, const std::string& time) {
+    const auto raw = static_cast<std::uint32_t>(set == RecordSet::kPower ? r : 1000 + r);
+    const RtcBytes clock{
+        16, 3, 17, 9, static_cast<std::uint8_t>(r / 60), static_cast<std::uint8_t>(r % 60)};
+    if (set == RecordSet::kPower) {
+      testing::AppendRecord(store, {set, {{0, raw}, {24, 1000}}, time, &clock});
+    } else {
+      testing::AppendRecord(store, {set, {{77, raw}, {83, raw}, {152, raw}}, time, &clock});
+    }
   }
 
-  std::unique_ptr<TlmStore> store = std::make_unique<TlmStore>();
+  RecordStore store{300};
 };
 
 TEST_F(StoreTest, ValueTextsTakeEachChannelFromItsOwnSet) {
-  const auto texts = RecordValueTexts(*store, 5, ',');
+  const auto texts = RecordValueTexts(store, 5, ',');
   ASSERT_TRUE(texts.has_value());
   EXPECT_EQ((*texts)[0], "5");      // integer, power
-  EXPECT_EQ((*texts)[19], "5,00");  // "0.00", power
-  EXPECT_EQ((*texts)[76], "5,00");  // last power channel
+  EXPECT_EQ((*texts)[24], "5,32");  // "0.00", power
   EXPECT_EQ((*texts)[77], "1005");  // first telemetry channel
+  EXPECT_EQ((*texts)[83], "1005,00");
   EXPECT_EQ((*texts)[152], "1005");
 }
 
 TEST_F(StoreTest, ValueTextsOfRecordsAboveTheCountShowWhatTheRecordHolds) {
-  const auto texts = RecordValueTexts(*store, 150, '.');
+  store.ResetCounts();
+  const auto texts = RecordValueTexts(store, 150, '.');
   ASSERT_TRUE(texts.has_value());
-  EXPECT_EQ((*texts)[19], "150.00");
-  EXPECT_EQ((*texts)[100], "0");  // telemetry record 150 was never filled
+  EXPECT_EQ((*texts)[0], "150");
+  EXPECT_EQ((*texts)[152], "0");  // telemetry record 150 was never written
+  EXPECT_EQ((*texts)[83], "0.00");
 }
 
-TEST_F(StoreTest, NoRecordOutsideOneToTenThousand) {
-  for (int n : {0, -1, 10001, 20000, 32767}) {
+TEST_F(StoreTest, NoRecordOutsideTheStore) {
+  for (int n : {0, -1, 301, 20000, 32767}) {
     SCOPED_TRACE(n);
-    EXPECT_FALSE(RecordValueTexts(*store, n, '.').has_value());
-    EXPECT_FALSE(RtcCaptionOfRecord(*store, 19, n).has_value());
+    EXPECT_FALSE(RecordValueTexts(store, n, '.').has_value());
+    EXPECT_FALSE(RtcCaptionOfRecord(store, 19, n).has_value());
   }
-  EXPECT_TRUE(RecordValueTexts(*store, 10000, '.').has_value());
+  EXPECT_TRUE(RecordValueTexts(store, 300, '.').has_value());
 }
 
-TEST_F(StoreTest, ValueTextsRoundHalvesToEvenAndKeepAllDigits) {
-  store->Record(RecordSet::kTelemetry, 1).values[98] = 2.5;  // SYS_SOHRATE, integer
-  store->Record(RecordSet::kTelemetry, 2).values[98] = 3.5;
-  store->Record(RecordSet::kPower, 1).values[3] = 4294967295.0;  // CDH_BYTES_TX, 32 bit
-  EXPECT_EQ((*RecordValueTexts(*store, 1, '.'))[98], "2");
-  EXPECT_EQ((*RecordValueTexts(*store, 2, '.'))[98], "4");
-  EXPECT_EQ((*RecordValueTexts(*store, 1, '.'))[3], "4294967295");
+TEST(ValueTexts, RoundHalvesToEvenAndKeepAllDigits) {
+  RecordStore store(2);
+  testing::AppendRecord(store, {RecordSet::kTelemetry, {{98, 50}}});      // SYS_SOHRATE 0.05 x: 2.5
+  testing::AppendRecord(store, {RecordSet::kTelemetry, {{98, 70}}});      // 3.5
+  testing::AppendRecord(store, {RecordSet::kPower, {{3, 4294967295u}}});  // CDH_BYTES_TX, 32 bit
+  EXPECT_EQ((*RecordValueTexts(store, 1, '.'))[98], "2");
+  EXPECT_EQ((*RecordValueTexts(store, 2, '.'))[98], "4");
+  EXPECT_EQ((*RecordValueTexts(store, 1, '.'))[3], "4294967295");
 }
 
 TEST_F(StoreTest, CaptionsFollowTheSelectedChannelsSet) {
-  EXPECT_EQ(TimeSpanCaption(*store, 19), "time span: P-time-1 -> P-time-240");
-  EXPECT_EQ(TimeSpanCaption(*store, 76), "time span: P-time-1 -> P-time-240");
-  EXPECT_EQ(TimeSpanCaption(*store, 77), "time span: T-time-1 -> T-time-100");
-  EXPECT_EQ(RtcCaptionOfRecord(*store, 19, 5), "P-rtc-5");
-  EXPECT_EQ(RtcCaptionOfRecord(*store, 100, 80), "T-rtc-80");
-  EXPECT_EQ(ScrollMaximumFor(*store, 0), 240);
-  EXPECT_EQ(ScrollMaximumFor(*store, 152), 100);
+  EXPECT_EQ(TimeSpanCaption(store, 19), "time span: P-time-1 -> P-time-240");
+  EXPECT_EQ(TimeSpanCaption(store, 76), "time span: P-time-1 -> P-time-240");
+  EXPECT_EQ(TimeSpanCaption(store, 77), "time span: T-time-1 -> T-time-100");
+  EXPECT_EQ(RtcCaptionOfRecord(store, 19, 65), "RTC: 16/03/17 09:01:05");
+  EXPECT_EQ(RtcCaptionOfRecord(store, 100, 80), "RTC: 16/03/17 09:01:20");
+  EXPECT_EQ(ScrollMaximumFor(store, 0), 240);
+  EXPECT_EQ(ScrollMaximumFor(store, 152), 100);
 }
 
 TEST_F(StoreTest, AnEmptySetHasNoTimeSpanButStillAnRtcText) {
-  store->telemetryCount = 0;
-  EXPECT_FALSE(TimeSpanCaption(*store, 100).has_value());
-  EXPECT_EQ(RtcCaptionOfRecord(*store, 100, 3), "T-rtc-3");
-  EXPECT_EQ(ScrollMaximumFor(*store, 100), 0);
+  store.ResetCounts();
+  EXPECT_FALSE(TimeSpanCaption(store, 100).has_value());
+  EXPECT_EQ(RtcCaptionOfRecord(store, 100, 3), "RTC: 16/03/17 09:00:03");
+  EXPECT_EQ(RtcCaptionOfRecord(store, 100, 250), "");  // never written
+  EXPECT_EQ(ScrollMaximumFor(store, 100), 0);
 }
 
-TEST_F(StoreTest, ChartSeriesHasOneRowPerRecordOfTheSet) {
-  store->Record(RecordSet::kTelemetry, 7).timeText.clear();
-  store->Record(RecordSet::kTelemetry, 8).timeText = "2016-03-17 09:05:10";
-  const ChartSeries series = BuildChartSeries(*store, 100);
-  ASSERT_EQ(series.values.size(), 100u);
-  ASSERT_EQ(series.labels.size(), 100u);
+TEST(ChartSeries, OneRowPerRecordOfTheSet) {
+  RecordStore store(10);
+  for (int r = 1; r <= 8; ++r) {
+    const std::string time = r == 7 ? "" : "2016-03-17 09:05:1" + std::to_string(r);
+    testing::AppendRecord(store, {RecordSet::kTelemetry, {{100, 1000 + r}}, time});
+  }
+  testing::AppendRecord(store, {RecordSet::kPower});
+  const ChartSeries series = BuildChartSeries(store, 100);
+  ASSERT_EQ(series.values.size(), 8u);
+  ASSERT_EQ(series.labels.size(), 8u);
   EXPECT_EQ(series.values[0], 1001);
-  EXPECT_EQ(series.values[99], 1100);
+  EXPECT_EQ(series.values[7], 1008);
   EXPECT_EQ(series.labels[6], "7");
-  EXPECT_EQ(series.labels[7], "09:05:10");
-  EXPECT_EQ(BuildChartSeries(*store, 19).values.size(), 240u);
+  EXPECT_EQ(series.labels[7], "09:05:18");
+  EXPECT_EQ(BuildChartSeries(store, 19).values.size(), 1u);
 
-  store->powerCount = 0;
-  EXPECT_TRUE(BuildChartSeries(*store, 19).values.empty());
+  store.ResetCounts();
+  EXPECT_TRUE(BuildChartSeries(store, 19).values.empty());
 }
 
 TEST(LabelledRows, EveryRowWhenTheyFitElseAnEvenSubsetFromRowOne) {

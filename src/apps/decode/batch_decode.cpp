@@ -1,18 +1,10 @@
 #include "batch_decode.h"
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "capture/kiss_reader.h"
-#include "capture/server_log_reader.h"
-#include "decoding/program_state.h"
-#include "io/atomic_file.h"
-#include "export/csv_builder.h"
-#include "export/record_list.h"
-#include "export/tlm_report.h"
+#include "session/session.h"
 
 namespace korvenix {
 namespace {
@@ -22,15 +14,15 @@ constexpr std::string_view kProgram = "korvenix-decode: ";
 // Reads every input into the one store, as a multi-file selection in the window does: counts
 // start from 0 once, records and the reception time carry on from file to file. Captures are
 // read in byte order of their paths. Returns false when an input could not be read.
-bool ReadInputs(ProgramState& state, const DecodeOptions& options, std::ostream& err) {
+bool ReadInputs(Session& session, const DecodeOptions& options, std::ostream& err) {
   std::vector<std::string> inputs = options.inputs;
   std::sort(inputs.begin(), inputs.end());  // std::string compares bytes as unsigned char
-  ResetCounts(state);
+  session.ResetCounts();
   bool allRead = true;
   for (const std::string& input : inputs) {
-    state.inputPath = input;
+    session.SetInputPath(input);
     const LoadResult result =
-        options.serverLog ? LoadServerLog(state, input) : LoadKissFile(state, input);
+        options.serverLog ? session.LoadServerLog(input) : session.LoadKissFile(input);
     if (!result.readable) {
       err << kProgram << "cannot read " << input << ": " << result.error << '\n';
       allRead = false;
@@ -39,22 +31,22 @@ bool ReadInputs(ProgramState& state, const DecodeOptions& options, std::ostream&
   return allRead;
 }
 
-// Builds a file's text and replaces the file with it; an empty path means "not asked for".
-bool WriteOutput(const std::string& path, const std::function<void(std::ostream&)>& build,
-                 std::ostream& err) {
-  if (path.empty()) return true;
-  // Streamed into the file: the CSV of 10000 rows alone is 12 MB that memory need not hold.
-  const WriteOutcome outcome = WriteFileAtomically(path, build);
-  if (!outcome.ok) err << kProgram << "cannot write " << outcome.error << '\n';
-  return outcome.ok;
+// Reports a failed write; an empty path means "not asked for".
+bool Written(const std::string& path, const WriteOutcome& outcome, std::ostream& err) {
+  if (path.empty() || outcome.ok) return true;
+  err << kProgram << "cannot write " << outcome.error << '\n';
+  return false;
 }
 
-void ReportSummary(const ProgramState& state, std::ostream& err) {
-  err << kProgram << "records: " << state.store.powerCount << " power, "
-      << state.store.telemetryCount << " telemetry";
-  if (state.skippedPower > 0 || state.skippedTelemetry > 0) {
-    err << "; skipped beyond " << kRecordCapacity << " records per set: " << state.skippedPower
-        << " power, " << state.skippedTelemetry << " telemetry packets";
+void ReportSummary(const Session& session, std::ostream& err) {
+  const RecordStore& store = session.Store();
+  err << kProgram << "records: " << store.Count(RecordSet::kPower) << " power, "
+      << store.Count(RecordSet::kTelemetry) << " telemetry";
+  const int skippedPower = session.Skipped(RecordSet::kPower);
+  const int skippedTelemetry = session.Skipped(RecordSet::kTelemetry);
+  if (skippedPower > 0 || skippedTelemetry > 0) {
+    err << "; skipped beyond " << store.Capacity() << " records per set: " << skippedPower
+        << " power, " << skippedTelemetry << " telemetry packets";
   }
   err << '\n';
 }
@@ -62,26 +54,24 @@ void ReportSummary(const ProgramState& state, std::ostream& err) {
 }  // namespace
 
 int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err) {
-  // Two sets of 10000 records: far too big for the stack.
-  const auto state = std::make_unique<ProgramState>();
-  bool ok = ReadInputs(*state, options, err);
+  // Dump lines are made only when the dump is asked for.
+  SessionOptions sessionOptions;
+  sessionOptions.decimalSeparator = decimalSeparator;
+  sessionOptions.keepDump = !options.dumpPath.empty();
+  Session session(sessionOptions);
+  bool ok = ReadInputs(session, options, err);
 
-  const TlmStore& store = state->store;
-  ok &= WriteOutput(
-      options.csvPath, [&](std::ostream& out) { WriteCsv(out, store, decimalSeparator); }, err);
-  ok &= WriteOutput(
-      options.tlmPath,
-      [&](std::ostream& out) {
-        WriteTlmReport(out, GridTextsOfRecord(store, options.recordNumber,
-                                              state->view.flightUnitLabel, decimalSeparator));
-      },
-      err);
-  ok &= WriteOutput(
-      options.dumpPath, [&](std::ostream& out) { out << state->view.dump; }, err);
-  ok &= WriteOutput(
-      options.recordsPath, [&](std::ostream& out) { WriteRecordList(out, store); }, err);
+  const auto write = [&](const std::string& path, auto&& writeFile) {
+    if (!path.empty()) ok &= Written(path, writeFile(path), err);
+  };
+  write(options.csvPath, [&](const std::string& path) { return session.WriteCsv(path); });
+  write(options.tlmPath,
+        [&](const std::string& path) { return session.WriteReport(path, options.recordNumber); });
+  write(options.dumpPath, [&](const std::string& path) { return session.WriteDump(path); });
+  write(options.recordsPath,
+        [&](const std::string& path) { return session.WriteRecordList(path); });
 
-  ReportSummary(*state, err);
+  ReportSummary(session, err);
   return ok ? kExitSuccess : kExitFileError;
 }
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "decoding/tlm_store.h"
+#include "decoding/record_store.h"
 
 namespace korvenix {
 namespace {
@@ -39,7 +39,7 @@ constexpr std::string_view kVersion = "korvenix-decode " KORVENIX_VERSION "\n";
 bool ParseRecordNumber(std::string_view text, int& number) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, number);
-  return error == std::errc{} && stop == end && TlmStore::IsRecordNumber(number);
+  return error == std::errc{} && stop == end && number >= 1 && number <= kRecordCapacity;
 }
 
 CommandLine UsageError(std::string message) {

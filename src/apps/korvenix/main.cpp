@@ -1,13 +1,12 @@
-// The window program: one program state, the main window over it, and the event loop.
+// The window program: one decoding session, the main window over it, and the event loop.
 
 #include <csignal>
-#include <memory>
 
 #include <QApplication>
 #include <QScreen>
 
 #include "config/decimal_separator.h"
-#include "decoding/program_state.h"
+#include "session/session.h"
 #include "window/main_window.h"
 #include "window/window_dialogs.h"
 #include "window/window_fonts.h"
@@ -20,10 +19,13 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("korvenix");
   QApplication::setFont(korvenix::DialogFont(korvenix::kDialogPoints));
 
-  // The store holds 20000 records; it lives on the heap for the whole run.
-  auto state = std::make_unique<korvenix::ProgramState>();
+  // The window opens regular files only: a FIFO or a device would block it.
+  korvenix::SessionOptions options;
+  options.decimalSeparator = korvenix::UserDecimalSeparator();
+  options.input.regularFileOnly = true;
+  korvenix::Session session(options);
   korvenix::QtWindowDialogs dialogs;
-  korvenix::Form1 window(*state, dialogs, korvenix::UserDecimalSeparator());
+  korvenix::Form1 window(session, dialogs);
   window.Form_Load(QCoreApplication::applicationDirPath());
 
   window.adjustSize();

@@ -1,7 +1,9 @@
 #pragma once
-// The KISS receiver: cuts a byte stream into frames and undoes the escapes.
+// The KISS receiver: cuts a byte stream into frames and undoes the escapes on the way, keeping
+// its state from one piece of the stream to the next, so that a stream may arrive in pieces of
+// any size (one byte at a time included) and gives the same frames.
 //
-// Framing, as a two-state machine fed with chunks of any size (one byte at a time included):
+// Framing, as a two-state machine:
 //
 //   state      byte      action                                         next
 //   hunting    FEND      start an empty frame                           in frame
@@ -12,9 +14,12 @@
 //   in frame   other     append                                         in frame
 //   end of input         hand over a frame cut off with bytes in it     hunting
 //
-// Escapes, undone per frame in one pass: FESC TFEND -> FEND, FESC TFESC -> FESC; the pair is
-// consumed and what it yields is not looked at again. Any other byte stays, including a FESC
-// before another byte (that byte is then read in its own right) and a FESC at the frame's end.
+// Escapes: FESC TFEND -> FEND, FESC TFESC -> FESC; the pair is consumed and what it yields is not
+// looked at again. Any other byte stays, including a FESC before another byte (that byte is then
+// read in its own right) and a FESC at the frame's end.
+//
+// Memory stays bounded whatever the stream holds: of a frame only its first keptBytes
+// (unescaped) bytes are kept; the rest is counted.
 
 #include <cstdint>
 #include <cstring>
@@ -28,10 +33,20 @@ inline constexpr std::uint8_t kFesc = 0xDB;
 inline constexpr std::uint8_t kTfend = 0xDC;
 inline constexpr std::uint8_t kTfesc = 0xDD;
 
+// A frame as the receiver hands it over: its first unescaped bytes, and its whole length.
+struct KissFrame {
+  std::span<const std::uint8_t> bytes;  // valid during the call only
+  std::uint64_t length = 0;             // bytes.size() plus the bytes beyond the kept ones
+
+  bool Cut() const { return length > bytes.size(); }
+};
+
 class KissDeframer {
  public:
-  // Feeds the next bytes of the stream; calls onFrame(std::span<const std::uint8_t>) with the
-  // escaped bytes of every frame that a FEND completes. The span is valid during the call only.
+  explicit KissDeframer(std::size_t keptBytes);
+
+  // Feeds the next bytes of the stream; calls onFrame(const KissFrame&) for every frame that a
+  // FEND completes.
   template <typename OnFrame>
   void Feed(std::span<const std::uint8_t> bytes, OnFrame&& onFrame);
 
@@ -39,15 +54,26 @@ class KissDeframer {
   template <typename OnFrame>
   void Finish(OnFrame&& onFrame);
 
+  // Drops a half-received frame and starts hunting for the next FEND (a new connection).
+  void Reset();
+
  private:
-  enum class State { kHunting, kInFrame };
+  enum class State : std::uint8_t { kHunting, kInFrame };
 
+  // Appends the unescaped form of a run of bytes that holds no FEND.
+  void AppendRun(const std::uint8_t* next, const std::uint8_t* end);
+  void Keep(std::uint8_t byte);
+  void KeepRun(const std::uint8_t* next, const std::uint8_t* end);
+  template <typename OnFrame>
+  void EndFrame(OnFrame&& onFrame);
+
+  std::size_t keptBytes_;
   State state_ = State::kHunting;
-  std::vector<std::uint8_t> partial_;  // a frame's bytes that arrived in earlier chunks
+  bool escapePending_ = false;       // the last byte of the previous piece was a FESC
+  std::uint64_t escapedLength_ = 0;  // bytes of the frame as received (a frame of escapes is one)
+  std::uint64_t length_ = 0;         // unescaped bytes of the frame so far
+  std::vector<std::uint8_t> frame_;  // the first keptBytes of them
 };
-
-// Undoes the escapes of one frame into out (cleared first; its capacity is reused).
-void UnescapeKissFrame(std::span<const std::uint8_t> escaped, std::vector<std::uint8_t>& out);
 
 template <typename OnFrame>
 void KissDeframer::Feed(std::span<const std::uint8_t> bytes, OnFrame&& onFrame) {
@@ -58,19 +84,9 @@ void KissDeframer::Feed(std::span<const std::uint8_t> bytes, OnFrame&& onFrame) 
     const auto* fend = static_cast<const std::uint8_t*>(
         std::memchr(next, kFend, static_cast<std::size_t>(end - next)));
     const std::uint8_t* const runEnd = fend != nullptr ? fend : end;
-    if (state_ == State::kInFrame) {
-      if (fend == nullptr) {
-        partial_.insert(partial_.end(), next, runEnd);
-      } else if (partial_.empty()) {
-        // The whole frame lies in this chunk: hand it over in place, without a copy.
-        if (runEnd != next) onFrame(std::span<const std::uint8_t>(next, runEnd));
-      } else {
-        partial_.insert(partial_.end(), next, runEnd);
-        onFrame(std::span<const std::uint8_t>(partial_));
-        partial_.clear();
-      }
-    }
+    if (state_ == State::kInFrame) AppendRun(next, runEnd);
     if (fend == nullptr) return;
+    if (state_ == State::kInFrame) EndFrame(onFrame);
     state_ = State::kInFrame;
     next = fend + 1;
   }
@@ -78,11 +94,18 @@ void KissDeframer::Feed(std::span<const std::uint8_t> bytes, OnFrame&& onFrame) 
 
 template <typename OnFrame>
 void KissDeframer::Finish(OnFrame&& onFrame) {
-  if (state_ == State::kInFrame && !partial_.empty()) {
-    onFrame(std::span<const std::uint8_t>(partial_));
-  }
-  partial_.clear();
-  state_ = State::kHunting;
+  if (state_ == State::kInFrame) EndFrame(onFrame);
+  Reset();
+}
+
+template <typename OnFrame>
+void KissDeframer::EndFrame(OnFrame&& onFrame) {
+  if (escapePending_) Keep(kFesc);  // a FESC at the frame's end stays
+  if (escapedLength_ > 0) onFrame(KissFrame{frame_, length_});
+  frame_.clear();
+  escapePending_ = false;
+  escapedLength_ = 0;
+  length_ = 0;
 }
 
 }  // namespace korvenix

@@ -1,31 +1,59 @@
 #pragma once
-// KISS capture files: a plain byte stream of frames, each FEND, escaped bytes, FEND.
+// KISS captures: a plain byte stream of frames, each FEND, escaped bytes, FEND.
 //
 //   FEND 0xC0   frame delimiter          FESC 0xDB   escape introducer
 //   TFEND 0xDC  after FESC: data 0xC0    TFESC 0xDD  after FESC: data 0xDB
 //
-// Unescaped frame: byte 1 is the KISS command (9 = time-stamp frame, anything else data), then
-// the AX.25 frame. A time-stamp frame carries the reception time of the data frames after it.
-// Data frames whose source callsign (bytes 9..14, each shifted left by one bit) is "D7IZE" go to
-// the packet decoder.
+// Unescaped frame layout (1-based positions, as in the frame buffer):
+//   1        KISS command: 9 time stamp, anything else data
+//   2..      time stamp: reception time as text, or 8 bytes of milliseconds since 1970 (UTC)
+//   9..14    data: AX.25 source callsign octets (destination 2..8 and SSIDs are not examined)
+//
+// A time-stamp frame carries the reception time of the data frames after it. Data frames whose
+// source callsign is "D7IZE" go to the packet decoder. A frame's first 512 bytes go to the frame
+// buffer; its dump line shows its first kDumpedFrameBytes bytes.
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "capture/kiss_deframer.h"
 #include "capture/load_result.h"
-#include "decoding/program_state.h"
+#include "io/file_reader.h"
 
 namespace korvenix {
+
+inline constexpr std::uint8_t kTimeStampCommand = 9;
 
 // Two upper-case hex digits: 5 -> "05", 171 -> "AB".
 std::string ByteToHex(std::uint8_t value);
 
-// Reads a whole capture from memory into the state's store (counts, dump and frameTime carry
-// on from what the state holds; nothing is reset).
-LoadResult LoadKissBytes(ProgramState& state, std::span<const std::uint8_t> bytes);
+// Reads a capture fed to it in pieces of any size; nothing of the target is reset (counts, dump
+// and frame time carry on).
+class KissCaptureReader {
+ public:
+  explicit KissCaptureReader(DecodeTarget target);
 
-// Reads the file at path; a file that cannot be read yields no frames and readable == false.
-LoadResult LoadKissFile(ProgramState& state, const std::string& path);
+  void Feed(std::span<const std::uint8_t> bytes);
+  // The end of the capture: a frame cut off by it is read too.
+  void Finish();
+
+  const LoadResult& Result() const { return result_; }
+
+ private:
+  void ProcessFrame(const KissFrame& frame);
+
+  DecodeTarget target_;
+  KissDeframer deframer_;
+  LoadResult result_;
+};
+
+// A whole capture from memory.
+LoadResult ReadKissBytes(DecodeTarget target, std::span<const std::uint8_t> bytes);
+
+// The file at path, streamed; a file that cannot be read yields readable == false and the reason
+// (the frames read before a read error count).
+LoadResult ReadKissFile(DecodeTarget target, const std::string& path,
+                        const InputOptions& options = {});
 
 }  // namespace korvenix

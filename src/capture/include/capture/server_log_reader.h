@@ -6,14 +6,16 @@
 //
 // A line is decoded when its unescaped hex text begins with the satellites' fixed header
 // (destination D7IZE SSID 0, source D7IZE last address, UI control). Text after the last line
-// feed is not read.
+// feed is not read. Only the first 511 bytes of a frame reach the frame buffer (positions 2 to
+// 512), so of a longer line only the characters that can yield them are kept.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "capture/load_result.h"
-#include "decoding/program_state.h"
+#include "io/file_reader.h"
 
 namespace korvenix {
 
@@ -30,10 +32,35 @@ std::uint8_t HexPairValue(char high, char low);
 // The 30-character header text the satellites' frames start with, built from the callsign.
 std::string SatelliteHeaderHex();
 
-// Reads a whole log from memory; empties state.view.dump first, as a log load replaces the dump.
-LoadResult LoadServerLogText(ProgramState& state, std::string_view text);
+// Reads a log fed to it in pieces of any size. The dump is not touched here: a log load replaces
+// the dump, and the caller empties it first.
+class ServerLogReader {
+ public:
+  explicit ServerLogReader(DecodeTarget target);
 
-// Reads the file at path; a file that cannot be read empties the dump and yields no lines.
-LoadResult LoadServerLog(ProgramState& state, const std::string& path);
+  void Feed(std::span<const std::uint8_t> bytes);
+  // The end of the log: text after the last line feed is dropped.
+  void Finish();
+
+  const LoadResult& Result() const { return result_; }
+
+ private:
+  void AppendToLine(std::string_view text);
+  void ProcessLine(std::string_view line);
+  void StoreFrame();
+
+  DecodeTarget target_;
+  LoadResult result_;
+  const std::string header_;
+  std::string line_;  // the kept start of a line that the last piece cut off
+  std::string unescaped_;
+  std::vector<std::uint8_t> octets_;
+};
+
+LoadResult ReadServerLogText(DecodeTarget target, std::string_view text);
+
+// The file at path, streamed; a file that cannot be read yields readable == false and the reason.
+LoadResult ReadServerLogFile(DecodeTarget target, const std::string& path,
+                             const InputOptions& options = {});
 
 }  // namespace korvenix

@@ -11,8 +11,11 @@
 // Lines without "=", empty lines and unknown keys are ignored; a later line wins. LF and CR LF
 // line ends both work. The file is optional: a missing or unreadable file keeps the defaults.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "io/file_reader.h"
 
 namespace korvenix {
 
@@ -24,7 +27,11 @@ struct ConfSettings {
 // Applies the setting lines of text to settings, in file order.
 void ApplyConfIni(std::string_view text, ConfSettings& settings);
 
-// Reads the file at path and applies it; a file that cannot be read changes nothing.
-void ReadConfIni(const std::string& path, ConfSettings& settings);
+// A settings file of two lines has no business being larger; anything larger is not read.
+inline constexpr std::size_t kLargestConfIni = std::size_t{1} << 20;
+
+// Reads the file at path and applies it. A file that cannot be read, is not a regular file or is
+// larger than kLargestConfIni changes nothing, and the outcome says why.
+ReadOutcome ReadConfIni(const std::string& path, ConfSettings& settings);
 
 }  // namespace korvenix

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -34,19 +33,21 @@ class FrameBuffer {
   std::array<std::uint8_t, kFrameBufferSize + 1> bytes_{};  // index 0 unused
 };
 
-// Receives the messages the core would show in a message box; the window turns them into one.
-using Notifier = std::function<void(std::string_view message)>;
-
+// What a caller shows in a message box when BytesToNumber is asked for a reversed range.
 inline constexpr std::string_view kRangeMessage =
     "Start record can not be greater then End record...!";
+
+struct AssembledNumber {
+  double value = 0;
+  bool rangeError = false;  // last < first or first < 0: value is -1, the caller tells the user
+};
 
 // Assembles a number from bytes[first..last] of an array whose first index is lowerBound,
 // least significant byte first. last <= 0 means "to the array's upper bound". In signed mode the
 // last byte of a range of two or more has a negative weight (two's complement).
-// Returns -1 (after notifying kRangeMessage) for last < first or first < 0, and 0 when the range
-// leaves the array.
-double BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first, int last,
-                     bool isUnsigned, const Notifier& notify = {});
+// Gives -1 with rangeError for last < first or first < 0, and 0 when the range leaves the array.
+AssembledNumber BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first,
+                              int last, bool isUnsigned);
 
 // Unsigned big-endian fields; the whole field lies within positions 1 to 512. Inline: the decoder
 // reads 153 of them per packet.

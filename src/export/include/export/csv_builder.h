@@ -6,10 +6,10 @@
 
 #include <ostream>
 
-#include "decoding/tlm_store.h"
+#include "decoding/record_store.h"
 
 namespace korvenix {
 
-void WriteCsv(std::ostream& out, const TlmStore& store, char decimalSeparator);
+void WriteCsv(std::ostream& out, const RecordStore& store, char decimalSeparator);
 
 }  // namespace korvenix

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "decoding/tlm_store.h"
+#include "decoding/record_store.h"
 
 namespace korvenix {
 
@@ -15,6 +15,6 @@ namespace korvenix {
 // digits, so a field never holds a separator or a line break.
 void AppendEscapedField(std::string& out, std::string_view text);
 
-void WriteRecordList(std::ostream& out, const TlmStore& store);
+void WriteRecordList(std::ostream& out, const RecordStore& store);
 
 }  // namespace korvenix

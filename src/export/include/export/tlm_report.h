@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "decoding/channel_table.h"
-#include "decoding/tlm_store.h"
+#include "decoding/record_store.h"
 
 namespace korvenix {
 
@@ -24,9 +24,9 @@ struct GridTexts {
 };
 
 // Names and units from the channel table, values of record n of each set in display format, as
-// the record browser shows record n (also above the counts). Outside 1..10000 there is no record
-// and the values stay empty, like value boxes that were never filled.
-GridTexts GridTextsOfRecord(const TlmStore& store, int recordNumber, std::string flightUnitLabel,
+// the record browser shows record n (also above the counts). Outside 1..capacity there is no
+// record and the values stay empty, like value boxes that were never filled.
+GridTexts GridTextsOfRecord(const RecordStore& store, int recordNumber, std::string flightUnitLabel,
                             char decimalSeparator);
 
 void WriteTlmReport(std::ostream& out, const GridTexts& grid);

@@ -4,8 +4,8 @@
 // button, status line, flight-unit label, record counter and record scroll bar, and the menus.
 //
 // Controls carry the names of the window design and are public so that tests can drive them the
-// way a user does; handlers are named control_event. The window holds no program state of its
-// own beyond its controls: records, paths and the selected channel live in ProgramState.
+// way a user does; handlers are named control_event. Records, the dump and the input path live in
+// the session; the window keeps what it shows: the selected channel and the shown record.
 
 #include <array>
 #include <functional>
@@ -18,7 +18,7 @@
 
 #include "capture/load_result.h"
 #include "decoding/channel_table.h"
-#include "decoding/program_state.h"
+#include "session/session.h"
 
 class QAction;
 class QButtonGroup;
@@ -42,8 +42,7 @@ class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  Form1(ProgramState& state, WindowDialogs& dialogs, char decimalSeparator,
-        QWidget* parent = nullptr);
+  Form1(Session& session, WindowDialogs& dialogs, QWidget* parent = nullptr);
   ~Form1() override;
 
   // Start-up: channel captions, the screenshot folder (the program folder and a separator), then
@@ -76,7 +75,10 @@ class Form1 : public QMainWindow {
 
   // The steps after each file a reader has read: the decoder's texts onto the window, the normal
   // pointer, channel 19 selected and the record at the scroll position shown.
-  void FinishLoad(bool enableScrollBar);
+  void FinishLoad(bool enableScrollBar, const LoadResult& result);
+
+  int CurrentChannel() const { return currentChannel_; }
+  const std::string& ImagePath() const { return imagePath_; }
 
   Info* InfoWindow() const;
 
@@ -110,16 +112,21 @@ class Form1 : public QMainWindow {
   void BuildMenus();
   void SetScrollMaximum(int maximum);
   void ClearOptionQuietly(int index);
+  // Brings the dump box up to date with the session's dump; only while the tab "Dump" is in
+  // front, so that a load never waits for text nobody looks at.
   void ShowNewDumpText();
   void NoteLoadOutcome(const std::string& path, const LoadResult& result);
-  void WriteExport(const char* extension, const std::function<void(std::ostream&)>& write);
+  void WriteExport(const char* extension,
+                   const std::function<WriteOutcome(const std::string&)>& write);
 
-  ProgramState& state_;
+  Session& session_;
   WindowDialogs& dialogs_;
-  char decimalSeparator_;
   QButtonGroup* options_;
   QPointer<Info> info_;
-  std::size_t dumpShown_ = 0;           // characters of state_.view.dump already in Text3
+  int currentChannel_ = 0;
+  int shownRecord_ = 0;  // the record the value boxes show; 0 while they are empty
+  std::string imagePath_;
+  std::size_t dumpShown_ = 0;           // dump lines already in Text3
   std::vector<std::string> loadNotes_;  // what went wrong in the current load, for Text4
   bool loading_ = false;
 };

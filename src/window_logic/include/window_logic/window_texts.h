@@ -11,7 +11,7 @@
 
 #include "capture/load_result.h"
 #include "decoding/channel_table.h"
-#include "decoding/tlm_store.h"
+#include "decoding/record_store.h"
 
 namespace korvenix {
 
@@ -26,27 +26,28 @@ std::string FrameCaption(std::string_view name, std::string_view unit);
 std::string ChartRowLabel(std::string_view timeText, int recordNumber);
 
 // The value text of every channel for record n: channels 0..76 from power record n, 77..152 from
-// telemetry record n, each in its display format. Empty when n is no record number (1..10000).
-std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const TlmStore& store,
+// telemetry record n, each in its display format. Empty when n is no record number (1..capacity).
+std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const RecordStore& store,
                                                                        int recordNumber,
                                                                        char decimalSeparator);
 
 // "time span: <first> -> <last>" over the record set of the channel; empty when the set holds no
 // record, in which case the caption keeps what it showed.
-std::optional<std::string> TimeSpanCaption(const TlmStore& store, int channel);
+std::optional<std::string> TimeSpanCaption(const RecordStore& store, int channel);
 
 // The RTC text of record n of the channel's set; empty when n is no record number.
-std::optional<std::string> RtcCaptionOfRecord(const TlmStore& store, int channel, int recordNumber);
+std::optional<std::string> RtcCaptionOfRecord(const RecordStore& store, int channel,
+                                              int recordNumber);
 
 // The scroll range that selecting a channel sets: the count of the channel's record set.
-int ScrollMaximumFor(const TlmStore& store, int channel);
+int ScrollMaximumFor(const RecordStore& store, int channel);
 
 // One chart row per record of the channel's set, in record order.
 struct ChartSeries {
   std::vector<double> values;
   std::vector<std::string> labels;
 };
-ChartSeries BuildChartSeries(const TlmStore& store, int channel);
+ChartSeries BuildChartSeries(const RecordStore& store, int channel);
 
 // Rows (1-based) whose labels the chart's axis prints: every row when they fit, otherwise every
 // k-th row from row 1 with k chosen so that at most maxLabels are printed.

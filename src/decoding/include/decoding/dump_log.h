@@ -1,0 +1,57 @@
+#pragma once
+// The hex dump of every decoded frame, one line per stored packet, kept as the frames' bytes and
+// turned into text only when a line is read: a capture's dump as text is three times its size.
+//
+// The two readers word a frame's line differently:
+//
+//   capture frame   "XX " for every byte of the unescaped KISS frame, command byte first
+//                   ("00 88 6E ... 05 ")
+//   server-log line "C0" (the opening FEND), then " XX" for every byte stored in the frame
+//                   buffer ("C0 88 6E ... 05")
+//
+// A frame longer than kDumpedFrameBytes keeps its first kDumpedFrameBytes bytes; its line ends in
+// " … (N more bytes)" (the ellipsis in UTF-8).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvenix {
+
+inline constexpr std::size_t kDumpedFrameBytes = std::size_t{64} << 10;
+
+enum class DumpStyle : std::uint8_t { kCaptureFrame, kServerLogLine };
+
+class DumpLog {
+ public:
+  void Clear();
+
+  // Adds the line of a frame: its first bytes (at most kDumpedFrameBytes are kept) and the count
+  // of bytes beyond them.
+  void Add(DumpStyle style, std::span<const std::uint8_t> bytes, std::uint64_t moreBytes = 0);
+
+  std::size_t LineCount() const { return lines_.size(); }
+  bool Empty() const { return lines_.empty(); }
+
+  // Appends line i (0-based) without a line end.
+  void AppendLine(std::size_t i, std::string& out) const;
+  std::string Line(std::size_t i) const;
+
+  // The length of line i in characters (the ellipsis counts as one).
+  std::size_t LineLength(std::size_t i) const;
+
+ private:
+  struct LineBytes {
+    std::uint64_t offset;
+    std::uint32_t size;
+    DumpStyle style;
+    std::uint64_t moreBytes;
+  };
+
+  std::vector<std::uint8_t> bytes_;
+  std::vector<LineBytes> lines_;
+};
+
+}  // namespace korvenix

@@ -1,0 +1,78 @@
+#pragma once
+// One decoding session: the decoder, the record store and the dump, and every way to fill them
+// and to write what they hold. Both front ends work through it, the window and korvenix-decode.
+//
+// A session is filled by loads: an open command resets the counts (ResetCounts), then reads one
+// or several captures, or one server log, into the store. Records, the reception time and the
+// last RTC carry on from load to load, as the decoder keeps them; a server-log load replaces the
+// dump, a capture load adds to it.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "capture/load_result.h"
+#include "decoding/decoder.h"
+#include "decoding/dump_log.h"
+#include "decoding/record_store.h"
+#include "io/atomic_file.h"
+#include "io/file_reader.h"
+
+namespace korvenix {
+
+struct SessionOptions {
+  char decimalSeparator = '.';  // of the user's locale, for CSV and report values
+  bool keepDump = true;         // false: no dump lines are made (the batch decoder without --dump)
+  int recordCapacity = kRecordCapacity;
+  InputOptions input;  // how input files are opened
+};
+
+class Session {
+ public:
+  explicit Session(SessionOptions options = {});
+
+  // The open commands' reset: counts and skip tallies to 0; records, times and dump stay.
+  void ResetCounts();
+
+  LoadResult LoadKissFile(const std::string& path);
+  LoadResult LoadKissBytes(std::span<const std::uint8_t> bytes);
+  // A server-log load empties the dump first, also when the file cannot be read.
+  LoadResult LoadServerLog(const std::string& path);
+  LoadResult LoadServerLogText(std::string_view text);
+
+  // The file the exports are named after: the capture or log read last.
+  const std::string& InputPath() const { return inputPath_; }
+  void SetInputPath(std::string path) { inputPath_ = std::move(path); }
+
+  const RecordStore& Store() const { return store_; }
+  const DumpLog& Dump() const { return dump_; }
+  const Decoder& DecoderState() const { return decoder_; }
+  char DecimalSeparator() const { return options_.decimalSeparator; }
+
+  // "FU3" or "FU4" of the last stored packet of any load; empty before the first.
+  std::string_view FlightUnitLabel() const;
+  // "RTC: ..." of the last telemetry packet of any load; empty before the first.
+  std::string LastTelemetryRtcText() const;
+  int Skipped(RecordSet set) const { return decoder_.Skipped(set); }
+
+  // The exports, each replacing its file atomically.
+  WriteOutcome WriteCsv(const std::string& path) const;
+  // The report of what the grid shows for record n (0: a grid with empty value boxes).
+  WriteOutcome WriteReport(const std::string& path, int recordNumber) const;
+  WriteOutcome WriteDump(const std::string& path) const;
+  WriteOutcome WriteRecordList(const std::string& path) const;
+
+ private:
+  DecodeTarget Target();
+  LoadResult Note(LoadResult result);
+
+  SessionOptions options_;
+  Decoder decoder_;
+  RecordStore store_;
+  DumpLog dump_;
+  std::optional<FlightUnit> lastUnit_;
+  std::string inputPath_;
+};
+
+}  // namespace korvenix

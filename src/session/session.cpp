@@ -1,0 +1,76 @@
+#include "session/session.h"
+
+#include "capture/kiss_reader.h"
+#include "capture/server_log_reader.h"
+#include "export/csv_builder.h"
+#include "export/dump_text.h"
+#include "export/record_list.h"
+#include "export/tlm_report.h"
+
+namespace korvenix {
+
+Session::Session(SessionOptions options) : options_(options), store_(options.recordCapacity) {}
+
+void Session::ResetCounts() {
+  store_.ResetCounts();
+  decoder_.ResetSkipped();
+}
+
+DecodeTarget Session::Target() {
+  return DecodeTarget{decoder_, store_, options_.keepDump ? &dump_ : nullptr};
+}
+
+LoadResult Session::Note(LoadResult result) {
+  if (result.lastUnit) lastUnit_ = result.lastUnit;
+  return result;
+}
+
+LoadResult Session::LoadKissFile(const std::string& path) {
+  return Note(ReadKissFile(Target(), path, options_.input));
+}
+
+LoadResult Session::LoadKissBytes(std::span<const std::uint8_t> bytes) {
+  return Note(ReadKissBytes(Target(), bytes));
+}
+
+LoadResult Session::LoadServerLog(const std::string& path) {
+  dump_.Clear();
+  return Note(ReadServerLogFile(Target(), path, options_.input));
+}
+
+LoadResult Session::LoadServerLogText(std::string_view text) {
+  dump_.Clear();
+  return Note(ReadServerLogText(Target(), text));
+}
+
+std::string_view Session::FlightUnitLabel() const {
+  return lastUnit_ ? korvenix::FlightUnitLabel(*lastUnit_) : std::string_view{};
+}
+
+std::string Session::LastTelemetryRtcText() const {
+  const auto& rtc = decoder_.LastTelemetryRtc();
+  return rtc ? RtcText(*rtc) : std::string{};
+}
+
+WriteOutcome Session::WriteCsv(const std::string& path) const {
+  return WriteFileAtomically(path, [this](std::ostream& out) {
+    korvenix::WriteCsv(out, store_, options_.decimalSeparator);
+  });
+}
+
+WriteOutcome Session::WriteReport(const std::string& path, int recordNumber) const {
+  const GridTexts grid = GridTextsOfRecord(store_, recordNumber, std::string(FlightUnitLabel()),
+                                           options_.decimalSeparator);
+  return WriteFileAtomically(path, [&grid](std::ostream& out) { WriteTlmReport(out, grid); });
+}
+
+WriteOutcome Session::WriteDump(const std::string& path) const {
+  return WriteFileAtomically(path, [this](std::ostream& out) { korvenix::WriteDump(out, dump_); });
+}
+
+WriteOutcome Session::WriteRecordList(const std::string& path) const {
+  return WriteFileAtomically(path,
+                             [this](std::ostream& out) { korvenix::WriteRecordList(out, store_); });
+}
+
+}  // namespace korvenix
