@@ -5,7 +5,6 @@
 #include "export/csv_builder.h"
 #include "export/dump_text.h"
 #include "export/record_list.h"
-#include "export/tlm_report.h"
 
 namespace korvenix {
 
@@ -58,9 +57,12 @@ WriteOutcome Session::WriteCsv(const std::string& path) const {
   });
 }
 
-WriteOutcome Session::WriteReport(const std::string& path, int recordNumber) const {
-  const GridTexts grid = GridTextsOfRecord(store_, recordNumber, std::string(FlightUnitLabel()),
-                                           options_.decimalSeparator);
+GridTexts Session::GridTextsOf(int recordNumber) const {
+  return GridTextsOfRecord(store_, recordNumber, std::string(FlightUnitLabel()),
+                           options_.decimalSeparator);
+}
+
+WriteOutcome Session::WriteReport(const std::string& path, const GridTexts& grid) const {
   return WriteFileAtomically(path, [&grid](std::ostream& out) { WriteTlmReport(out, grid); });
 }
 

@@ -406,7 +406,6 @@ void Form1::ShowRecord(int recordNumber) {
   const RecordStore& store = session_.Store();
   if (const auto values = RecordValueTexts(store, recordNumber, session_.DecimalSeparator())) {
     for (std::size_t i = 0; i < values->size(); ++i) Text1[i]->setText(Text((*values)[i]));
-    shownRecord_ = recordNumber;
   }
   if (const auto span = TimeSpanCaption(store, currentChannel_)) {
     Label3->setText(RecordText(*span));
@@ -478,7 +477,6 @@ void Form1::MenuFileOpen_Click() {
   if (loading_) return;
   InitChannelCaptions();
   for (QLineEdit* box : Text1) box->clear();
-  shownRecord_ = 0;
   session_.ResetCounts();
 
   if (const auto chosen = dialogs_.ChooseKissFiles(this, QtFileFilter(kKissFileFilter))) {
@@ -542,8 +540,15 @@ void Form1::WriteCSVFile_Click() {
 }
 
 void Form1::WriteTLMFile_Click() {
-  WriteExport("tlm",
-              [this](const std::string& path) { return session_.WriteReport(path, shownRecord_); });
+  // The report prints what the grid shows, values the user typed over included.
+  GridTexts grid;
+  for (std::size_t i = 0; i < grid.names.size(); ++i) {
+    grid.names[i] = Option1[i]->text().toStdString();
+    grid.values[i] = Text1[i]->text().toStdString();
+    grid.units[i] = Label1[i]->text().toStdString();
+  }
+  grid.flightUnitLabel = Label4->text().toStdString();
+  WriteExport("tlm", [&](const std::string& path) { return session_.WriteReport(path, grid); });
 }
 
 void Form1::SaveScreenshot() {

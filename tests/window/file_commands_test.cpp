@@ -259,24 +259,13 @@ class FileCommandsTest : public QObject {
   }
 
   void theReportPrintsWhatTheGridShows() {
-    const QString capture = folder->filePath("cap.kss");
-    WriteCapture(capture, 12, 5, 4);
-    dialogs->kissAnswer = QStringList{capture};
-    form->MenuFileOpen_Click();
-    form->HScroll1->setValue(7);
+    session->SetInputPath(folder->filePath("typed.kss").toStdString());
+    form->Text1[0]->setText("123456789012");
+    form->Label4->setText("FU3");
     form->WriteTLMFile_Click();
-    const QByteArray report = ReadFile(folder->filePath("cap.tlm"));
-    QVERIFY(report.startsWith("KORVENIX " + form->Label4->text().toUtf8() + " Telemetry Decoder"));
-    QVERIFY(report.contains(form->Text1[0]->text().toUtf8()));
-
-    // After an open command that reads nothing the value boxes are empty, and so is the report.
-    dialogs->kissAnswer.reset();  // cancelled, with no earlier selection to read again
-    form->List3.clear();
-    form->MenuFileOpen_Click();
-    QVERIFY(form->Text1[0]->text().isEmpty());
-    form->WriteTLMFile_Click();
-    const QByteArray empty = ReadFile(folder->filePath("cap.tlm"));
-    QVERIFY(empty.contains("CMD_CNT" + QByteArray(35 + 10, ' ') + "count"));
+    const QByteArray report = ReadFile(folder->filePath("typed.tlm"));
+    QVERIFY(report.startsWith("KORVENIX FU3 Telemetry Decoder"));
+    QVERIFY(report.contains("123456789012"));
   }
 
   void exportPathsStayInTheInputFolder_data() {

@@ -65,8 +65,9 @@ int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ost
     if (!path.empty()) ok &= Written(path, writeFile(path), err);
   };
   write(options.csvPath, [&](const std::string& path) { return session.WriteCsv(path); });
-  write(options.tlmPath,
-        [&](const std::string& path) { return session.WriteReport(path, options.recordNumber); });
+  write(options.tlmPath, [&](const std::string& path) {
+    return session.WriteReport(path, session.GridTextsOf(options.recordNumber));
+  });
   write(options.dumpPath, [&](const std::string& path) { return session.WriteDump(path); });
   write(options.recordsPath,
         [&](const std::string& path) { return session.WriteRecordList(path); });

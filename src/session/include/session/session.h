@@ -16,6 +16,7 @@
 #include "decoding/decoder.h"
 #include "decoding/dump_log.h"
 #include "decoding/record_store.h"
+#include "export/tlm_report.h"
 #include "io/atomic_file.h"
 #include "io/file_reader.h"
 
@@ -58,8 +59,12 @@ class Session {
 
   // The exports, each replacing its file atomically.
   WriteOutcome WriteCsv(const std::string& path) const;
-  // The report of what the grid shows for record n (0: a grid with empty value boxes).
-  WriteOutcome WriteReport(const std::string& path, int recordNumber) const;
+  // The texts the grid shows for record n: names, values in display format, units, and the
+  // flight unit of the last packet (outside the store the values are empty).
+  GridTexts GridTextsOf(int recordNumber) const;
+  // The report of the grid's texts: the window passes what its boxes hold, which the user may
+  // have typed over; the batch decoder passes GridTextsOf(n).
+  WriteOutcome WriteReport(const std::string& path, const GridTexts& grid) const;
   WriteOutcome WriteDump(const std::string& path) const;
   WriteOutcome WriteRecordList(const std::string& path) const;
 

@@ -124,7 +124,6 @@ class Form1 : public QMainWindow {
   QButtonGroup* options_;
   QPointer<Info> info_;
   int currentChannel_ = 0;
-  int shownRecord_ = 0;  // the record the value boxes show; 0 while they are empty
   std::string imagePath_;
   std::size_t dumpShown_ = 0;           // dump lines already in Text3
   std::vector<std::string> loadNotes_;  // what went wrong in the current load, for Text4
