@@ -136,7 +136,7 @@ void ServerLogReader::ProcessLine(std::string_view line) {
   const DecodeOutcome outcome = target_.decoder.Decode(target_.store);
   result_.Count(outcome);
   if (outcome.Stored() && target_.dump != nullptr) {
-    target_.dump->Add(DumpStyle::kServerLogLine, octets_);
+    target_.dump->Add(DumpStyle::kServerLogLine, octets_, 0);
   }
 }
 

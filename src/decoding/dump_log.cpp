@@ -41,6 +41,19 @@ std::string MoreBytesText(std::uint64_t moreBytes) {
 
 }  // namespace
 
+void AppendDumpLine(std::string& out, DumpStyle style, std::span<const std::uint8_t> bytes,
+                    std::uint64_t moreBytes) {
+  const std::size_t shown = std::min(bytes.size(), kDumpedFrameBytes);
+  moreBytes += bytes.size() - shown;
+  bytes = bytes.first(shown);
+  if (style == DumpStyle::kCaptureFrame) {
+    AppendCaptureBytes(out, bytes);
+  } else {
+    AppendServerLogBytes(out, bytes);
+  }
+  if (moreBytes > 0) out += MoreBytesText(moreBytes);
+}
+
 void DumpLog::Clear() {
   bytes_.clear();
   lines_.clear();
@@ -55,13 +68,8 @@ void DumpLog::Add(DumpStyle style, std::span<const std::uint8_t> bytes, std::uin
 
 void DumpLog::AppendLine(std::size_t i, std::string& out) const {
   const LineBytes& line = lines_[i];
-  const std::span<const std::uint8_t> bytes(bytes_.data() + line.offset, line.size);
-  if (line.style == DumpStyle::kCaptureFrame) {
-    AppendCaptureBytes(out, bytes);
-  } else {
-    AppendServerLogBytes(out, bytes);
-  }
-  if (line.moreBytes > 0) out += MoreBytesText(line.moreBytes);
+  AppendDumpLine(out, line.style, std::span(bytes_.data() + line.offset, line.size),
+                 line.moreBytes);
 }
 
 std::string DumpLog::Line(std::size_t i) const {

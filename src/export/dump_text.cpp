@@ -14,4 +14,12 @@ void WriteDump(std::ostream& out, const DumpLog& dump) {
   }
 }
 
+void DumpWriter::Add(DumpStyle style, std::span<const std::uint8_t> bytes,
+                     std::uint64_t moreBytes) {
+  line_.clear();
+  AppendDumpLine(line_, style, bytes, moreBytes);
+  line_ += "\r\n";
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
 }  // namespace korvenix

@@ -16,7 +16,8 @@ void Session::ResetCounts() {
 }
 
 DecodeTarget Session::Target() {
-  return DecodeTarget{decoder_, store_, options_.keepDump ? &dump_ : nullptr};
+  DumpSink* dump = dumpStream_ != nullptr ? dumpStream_ : options_.keepDump ? &dump_ : nullptr;
+  return DecodeTarget{decoder_, store_, dump};
 }
 
 LoadResult Session::Note(LoadResult result) {

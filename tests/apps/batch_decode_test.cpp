@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -104,6 +105,26 @@ TEST(BatchDecodeTest, UnwritableOutputIsNamedAndTheOtherOutputsStillWritten) {
   EXPECT_NE(run.err.find("cannot write " + options.tlmPath + ": "), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_directory(options.tlmPath));
   EXPECT_FALSE(ReadWholeFile(options.dumpPath).empty());
+}
+
+TEST(BatchDecodeTest, ADumpThatCannotBeWrittenKeepsTheInputsRead) {
+  TempFolder folder;
+  std::string capture;
+  AppendPacket(capture, kFu3, kPower, 1);
+  AppendPacket(capture, kFu4, kTelemetry, 2);
+  WriteWholeFile(folder.File("in.kss"), capture);
+  DecodeOptions options;
+  options.inputs = {folder.File("in.kss")};
+  options.dumpPath = folder.File("no-such-folder/dump.txt");
+  options.recordsPath = folder.File("records.txt");
+  const DecodeRun run = Decode(options);
+  EXPECT_EQ(run.exitCode, kExitFileError);
+  EXPECT_NE(run.err.find("cannot write " + options.dumpPath + ": No such file or directory"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("records: 1 power, 1 telemetry"), std::string::npos) << run.err;
+  const std::string list = ReadWholeFile(options.recordsPath);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);
 }
 
 TEST(BatchDecodeTest, ReportShowsTheChosenRecordWithTheLastPacketsFlightUnit) {

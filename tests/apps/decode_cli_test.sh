@@ -69,6 +69,7 @@ case $case_name in
     ;;
   usage_errors)
     : >empty.kss
+    mkdir -p sub
     while IFS='|' read -r name args message; do
       # shellcheck disable=SC2086  # the table's arguments are split on blanks on purpose
       run -- $args
@@ -77,6 +78,7 @@ case $case_name in
       expect_err_has "usage: korvenix-decode"
       [ -z "$out" ] || fail "$name: wrote to stdout: $out"
       expect_no_file out.csv
+      [ -s empty.kss ] && fail "$name: the input was written"
     done <<'TABLE'
 no input|--csv out.csv|no input file
 unknown option|--csv out.csv --bogus empty.kss|unknown option --bogus
@@ -85,7 +87,17 @@ record zero|--record 0 --csv out.csv empty.kss|--record needs a number from 1 to
 record above capacity|--record 10001 --csv out.csv empty.kss|--record needs a number from 1 to 10000, not '10001'
 record not a number|--csv out.csv --record x empty.kss|--record needs a number from 1 to 10000, not 'x'
 missing value|empty.kss --csv|--csv needs a value
+one file for every output|empty.kss --csv out.csv --tlm out.csv --dump out.csv --records out.csv|--csv and --tlm name the same file out.csv
+same file by another path|empty.kss --csv out.csv --records ./sub/../out.csv|--csv and --records name the same file ./sub/../out.csv
+output over the input|empty.kss --csv empty.kss|--csv empty.kss is the input file empty.kss
 TABLE
+    ;;
+  escaped_names)
+    # A control character in a name reaches the terminal escaped, never as a command.
+    run LC_ALL=C -- $'\e[31mred.kss' --csv out.csv
+    expect_code 1
+    expect_err_has 'cannot read \x1B[31mred.kss: No such file or directory'
+    grep -q $'\e' "$work/stderr" && fail "an escape character reached stderr"
     ;;
   missing_input)
     : >empty.kss

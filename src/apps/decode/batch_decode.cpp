@@ -1,15 +1,25 @@
 #include "batch_decode.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "export/dump_text.h"
+#include "io/message_text.h"
 #include "session/session.h"
 
 namespace korvenix {
 namespace {
 
 constexpr std::string_view kProgram = "korvenix-decode: ";
+
+// Reports a failed write; an empty path means "not asked for".
+bool Written(const std::string& path, const WriteOutcome& outcome, std::ostream& err) {
+  if (path.empty() || outcome.ok) return true;
+  err << kProgram << "cannot write " << EscapeControlCharacters(outcome.error) << '\n';
+  return false;
+}
 
 // Reads every input into the one store, as a multi-file selection in the window does: counts
 // start from 0 once, records and the reception time carry on from file to file. Captures are
@@ -21,21 +31,43 @@ bool ReadInputs(Session& session, const DecodeOptions& options, std::ostream& er
   bool allRead = true;
   for (const std::string& input : inputs) {
     session.SetInputPath(input);
-    const LoadResult result =
-        options.serverLog ? session.LoadServerLog(input) : session.LoadKissFile(input);
+    LoadResult result;
+    try {
+      result = options.serverLog ? session.LoadServerLog(input) : session.LoadKissFile(input);
+    } catch (const std::bad_alloc&) {
+      // Memory stays bounded whatever an input holds; should the system still refuse some,
+      // what was read so far is written like any other partial read.
+      result = UnreadableFile("out of memory");
+    }
     if (!result.readable) {
-      err << kProgram << "cannot read " << input << ": " << result.error << '\n';
+      err << kProgram << "cannot read " << EscapeControlCharacters(input) << ": " << result.error
+          << '\n';
       allRead = false;
     }
   }
   return allRead;
 }
 
-// Reports a failed write; an empty path means "not asked for".
-bool Written(const std::string& path, const WriteOutcome& outcome, std::ostream& err) {
-  if (path.empty() || outcome.ok) return true;
-  err << kProgram << "cannot write " << outcome.error << '\n';
-  return false;
+// Reads the inputs; with a dump asked for, its lines go straight into the dump file as the
+// packets are decoded, so that the dump of any input never waits in memory. The dump file is
+// then complete when the reading ends and replaces its predecessor only if it was written whole.
+bool ReadInputsAndDump(Session& session, const DecodeOptions& options, std::ostream& err,
+                       bool& dumpWritten) {
+  dumpWritten = true;
+  if (options.dumpPath.empty()) return ReadInputs(session, options, err);
+  bool read = false;
+  bool allRead = true;
+  const WriteOutcome outcome = WriteFileAtomically(options.dumpPath, [&](std::ostream& out) {
+    DumpWriter writer(out);
+    session.StreamDumpTo(&writer);
+    allRead = ReadInputs(session, options, err);
+    session.StreamDumpTo(nullptr);
+    read = true;
+  });
+  dumpWritten = Written(options.dumpPath, outcome, err);
+  // A dump file that cannot even be started must not keep the other outputs from being written.
+  if (!read) allRead = ReadInputs(session, options, err);
+  return allRead;
 }
 
 void ReportSummary(const Session& session, std::ostream& err) {
@@ -54,12 +86,13 @@ void ReportSummary(const Session& session, std::ostream& err) {
 }  // namespace
 
 int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err) {
-  // Dump lines are made only when the dump is asked for.
   SessionOptions sessionOptions;
   sessionOptions.decimalSeparator = decimalSeparator;
-  sessionOptions.keepDump = !options.dumpPath.empty();
+  sessionOptions.keepDump = false;  // a dump is streamed into its file while reading
   Session session(sessionOptions);
-  bool ok = ReadInputs(session, options, err);
+  bool dumpWritten = true;
+  bool ok = ReadInputsAndDump(session, options, err, dumpWritten);
+  ok &= dumpWritten;
 
   const auto write = [&](const std::string& path, auto&& writeFile) {
     if (!path.empty()) ok &= Written(path, writeFile(path), err);
@@ -68,7 +101,6 @@ int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ost
   write(options.tlmPath, [&](const std::string& path) {
     return session.WriteReport(path, session.GridTextsOf(options.recordNumber));
   });
-  write(options.dumpPath, [&](const std::string& path) { return session.WriteDump(path); });
   write(options.recordsPath,
         [&](const std::string& path) { return session.WriteRecordList(path); });
 

@@ -51,10 +51,9 @@ CommandLine UsageError(std::string message) {
 
 // The option's field, or nullptr for an option that takes no value.
 std::string* PathField(DecodeOptions& options, std::string_view name) {
-  if (name == "--csv") return &options.csvPath;
-  if (name == "--tlm") return &options.tlmPath;
-  if (name == "--dump") return &options.dumpPath;
-  if (name == "--records") return &options.recordsPath;
+  for (const OutputOption& output : kOutputOptions) {
+    if (output.name == name) return &(options.*output.path);
+  }
   return nullptr;
 }
 

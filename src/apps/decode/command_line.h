@@ -7,6 +7,7 @@
 // Options and inputs may come in any order; "--opt=VALUE" works as well as "--opt VALUE", and
 // "--" ends the options, so that an input may begin with "-".
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ struct DecodeOptions {
   int recordNumber = 1;             // the record the TLM report shows, 1..10000
   std::vector<std::string> inputs;  // in the order given
 };
+
+// The options that name an output file, with their fields.
+struct OutputOption {
+  std::string_view name;
+  std::string DecodeOptions::*path;
+};
+inline constexpr std::array<OutputOption, 4> kOutputOptions{{
+    {"--csv", &DecodeOptions::csvPath},
+    {"--tlm", &DecodeOptions::tlmPath},
+    {"--dump", &DecodeOptions::dumpPath},
+    {"--records", &DecodeOptions::recordsPath},
+}};
 
 enum class CommandKind { kRun, kHelp, kVersion, kUsageError };
 

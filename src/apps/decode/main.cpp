@@ -5,9 +5,21 @@
 #include <string_view>
 #include <vector>
 
-#include "config/decimal_separator.h"
 #include "batch_decode.h"
 #include "command_line.h"
+#include "config/decimal_separator.h"
+#include "io/message_text.h"
+#include "path_clash.h"
+
+namespace {
+
+int UsageError(const std::string& message) {
+  std::cerr << "korvenix-decode: " << korvenix::EscapeControlCharacters(message) << '\n'
+            << korvenix::UsageText();
+  return korvenix::kExitUsageError;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace korvenix;
@@ -21,11 +33,11 @@ int main(int argc, char** argv) {
       std::cout << VersionText();
       return kExitSuccess;
     case CommandKind::kUsageError:
-      std::cerr << "korvenix-decode: " << line.error << '\n' << UsageText();
-      return kExitUsageError;
+      return UsageError(line.error);
     case CommandKind::kRun:
       break;
   }
+  if (const auto clash = FindPathClash(line.options)) return UsageError(*clash);
   // Past a file-size limit a write then fails (and is reported with the path) instead of the
   // signal ending the program halfway, with a temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);

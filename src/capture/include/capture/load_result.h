@@ -15,7 +15,7 @@ namespace korvenix {
 struct DecodeTarget {
   Decoder& decoder;
   RecordStore& store;
-  DumpLog* dump = nullptr;
+  DumpSink* dump = nullptr;
 };
 
 // What one reader call did, for the window's status line and the batch decoder's summary.

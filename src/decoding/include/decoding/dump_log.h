@@ -24,13 +24,28 @@ inline constexpr std::size_t kDumpedFrameBytes = std::size_t{64} << 10;
 
 enum class DumpStyle : std::uint8_t { kCaptureFrame, kServerLogLine };
 
-class DumpLog {
+// Appends the line of a frame, without a line end: its first bytes (at most kDumpedFrameBytes
+// of them are shown) and the count of bytes beyond them.
+void AppendDumpLine(std::string& out, DumpStyle style, std::span<const std::uint8_t> bytes,
+                    std::uint64_t moreBytes);
+
+// Where the readers hand the line of every stored packet.
+class DumpSink {
+ public:
+  virtual ~DumpSink() = default;
+  virtual void Add(DumpStyle style, std::span<const std::uint8_t> bytes,
+                   std::uint64_t moreBytes) = 0;
+};
+
+// The dump kept in memory, for a view that shows its lines.
+class DumpLog final : public DumpSink {
  public:
   void Clear();
 
   // Adds the line of a frame: its first bytes (at most kDumpedFrameBytes are kept) and the count
   // of bytes beyond them.
-  void Add(DumpStyle style, std::span<const std::uint8_t> bytes, std::uint64_t moreBytes = 0);
+  void Add(DumpStyle style, std::span<const std::uint8_t> bytes, std::uint64_t moreBytes) override;
+  void Add(DumpStyle style, std::span<const std::uint8_t> bytes) { Add(style, bytes, 0); }
 
   std::size_t LineCount() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }

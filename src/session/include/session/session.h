@@ -36,6 +36,10 @@ class Session {
   // The open commands' reset: counts and skip tallies to 0; records, times and dump stay.
   void ResetCounts();
 
+  // Hands the dump lines of the following loads to sink instead of keeping them (nullptr: keep
+  // them again, if the options ask for a dump). The batch decoder streams its dump file so.
+  void StreamDumpTo(DumpSink* sink) { dumpStream_ = sink; }
+
   LoadResult LoadKissFile(const std::string& path);
   LoadResult LoadKissBytes(std::span<const std::uint8_t> bytes);
   // A server-log load empties the dump first, also when the file cannot be read.
@@ -76,6 +80,7 @@ class Session {
   Decoder decoder_;
   RecordStore store_;
   DumpLog dump_;
+  DumpSink* dumpStream_ = nullptr;
   std::optional<FlightUnit> lastUnit_;
   std::string inputPath_;
 };
