@@ -1,5 +1,7 @@
 #include "config/conf_ini.h"
 
+#include <algorithm>
+
 #include "io/file_reader.h"
 
 namespace korvenix {
@@ -20,12 +22,25 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-void ApplyLine(std::string_view line, ConfSettings& settings) {
+bool HoldsControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+void ApplyLine(std::string_view line, ConfSettings& settings, std::vector<std::string>& refused) {
   if (line.empty() || line.front() == '#') return;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return;
   const std::string key = UpperCase(TrimBlanks(line.substr(0, equals)));
   const std::string_view value = TrimBlanks(line.substr(equals + 1));
+  if (key != "IMAGE_PATH" && key != "SCREENSHOT") return;
+  // A NUL would cut a path short, other control characters have no place in either value.
+  if (HoldsControlCharacter(value)) {
+    if (std::find(refused.begin(), refused.end(), key) == refused.end()) refused.push_back(key);
+    return;
+  }
   if (key == "IMAGE_PATH") {
     settings.imagePath = std::string(value);
   } else if (key == "SCREENSHOT") {
@@ -35,22 +50,25 @@ void ApplyLine(std::string_view line, ConfSettings& settings) {
 
 }  // namespace
 
-void ApplyConfIni(std::string_view text, ConfSettings& settings) {
+std::vector<std::string> ApplyConfIni(std::string_view text, ConfSettings& settings) {
+  std::vector<std::string> refused;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ApplyLine(line, settings);
+    ApplyLine(line, settings, refused);
     start = end + 1;
   }
+  return refused;
 }
 
-ReadOutcome ReadConfIni(const std::string& path, ConfSettings& settings) {
+ConfIniOutcome ReadConfIni(const std::string& path, ConfSettings& settings) {
+  ConfIniOutcome outcome;
   std::string text;
-  const ReadOutcome outcome = ReadSmallRegularFile(path, kLargestConfIni, text);
-  if (outcome.ok) ApplyConfIni(text, settings);
+  outcome.read = ReadSmallRegularFile(path, kLargestConfIni, text);
+  if (outcome.read.ok) outcome.refusedKeys = ApplyConfIni(text, settings);
   return outcome;
 }
 

@@ -302,7 +302,7 @@ void CheckConfRows(const std::vector<BadConf>& rows) {
   }
 }
 
-TEST(BadInputTest, ConfIniWithBinaryOrNoContentKeepsTheDefaultsSilently) {
+TEST(BadInputTest, ConfIniWithBinaryOrNoContentKeepsTheDefaults) {
   const std::vector<BadConf> rows = {
       {"binary content without a setting line",
        [](const ScratchFolder& f) { return Write(f, "conf.ini", BinaryWithoutSettings(4096, 3)); },
@@ -315,11 +315,13 @@ TEST(BadInputTest, ConfIniWithBinaryOrNoContentKeepsTheDefaultsSilently) {
                           BinaryWithoutSettings(2000, 6));
        },
        "/srv/shots/", false},
-      {"NUL bytes in a value stay part of it",
+      {"a NUL byte in a value refuses it",
        [](const ScratchFolder& f) {
          return Write(f, "conf.ini", std::string("IMAGE_PATH = a\0b\r\n", 18));
        },
-       std::string("a\0b", 3), true},
+       kDefaultFolder, true},
+      {"conf.ini is a device", [](const ScratchFolder&) { return std::string("/dev/zero"); },
+       kDefaultFolder, true},
       {"only line ends",
        [](const ScratchFolder& f) { return Write(f, "conf.ini", "\r\n\n\r\n\r"); }, kDefaultFolder,
        true},
