@@ -1,0 +1,41 @@
+#pragma once
+// What the io tests share: running a piece of a test in a child process of its own (a stop
+// signal, once noted, stays for the process's life).
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace korvenix::testing {
+
+// Runs body in a forked child and returns the text that body returned; a child that ends
+// otherwise (killed by a signal) adds how it ended.
+inline std::string InChildProcess(const std::function<std::string()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const std::string report = body();
+    const bool sent =
+        ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string report;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) {
+    report.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status))
+    report += " [child killed by signal " + std::to_string(WTERMSIG(status)) + "]";
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) report += " [child failed to report]";
+  return report;
+}
+
+}  // namespace korvenix::testing
