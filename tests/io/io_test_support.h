@@ -1,14 +1,35 @@
 #pragma once
-// What the io tests share: running a piece of a test in a child process of its own (a stop
-// signal, once noted, stays for the process's life).
+// What the io tests share: the names in a folder, texts of any size, and running a piece of a
+// test in a child process of its own (a stop signal, once noted, stays for the process's life).
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 
 namespace korvenix::testing {
+
+// The names in a folder, hidden ones included: a leftover temporary file shows here.
+inline std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Bytes of a fixed pseudo-random sequence, every byte value among them.
+inline std::string RandomText(std::size_t size, std::uint32_t seed = 1) {
+  std::mt19937 random(seed);
+  std::string text(size, '\0');
+  for (char& byte : text) byte = static_cast<char>(random() & 0xFF);
+  return text;
+}
 
 // Runs body in a forked child and returns the text that body returned; a child that ends
 // otherwise (killed by a signal) adds how it ended.

@@ -1,18 +1,18 @@
 #pragma once
 // Files are replaced, never half-written: the text goes to a temporary file in the target's
-// folder, which is then renamed over the target. A failure leaves the previous file intact.
+// folder, which is put on the disk and then renamed over the target. A failure, or a stop signal
+// (io/stop_signals.h) during the write, leaves the previous file intact. The replaced file keeps
+// its permission bits (and, where this process may give them, its owner and group). A failure
+// names the path as given, with the reason of the step that failed.
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-namespace korvenix {
+#include "io/write_outcome.h"
 
-struct WriteOutcome {
-  bool ok = true;
-  std::string error;  // "<path>: <reason>" when !ok
-};
+namespace korvenix {
 
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents);
 
