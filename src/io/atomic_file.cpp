@@ -19,7 +19,7 @@ namespace {
 using Builder = std::function<void(std::ostream&)>;
 
 // A folder that may be entered and written but not read (mode -wx) still takes the temporary
-// file; it is then not synced.
+// file; it is then neither searched for leftovers nor synced.
 UniqueFd OpenFolder(const std::string& folder, int& error) {
   for (const int access : {O_RDONLY, O_PATH}) {
     UniqueFd opened(::open(folder.c_str(), access | O_DIRECTORY | O_CLOEXEC));
@@ -42,6 +42,7 @@ WriteOutcome Replace(const std::string& path, const OutputTarget& target, const 
   int error = 0;
   const UniqueFd folder = OpenFolder(target.folder, error);
   if (!folder.valid()) return Failure(path, error);
+  RemoveOldTemporaries(folder.get(), target.name);
   TemporaryFile temporary(folder.get(), target.name, error);
   if (!temporary.valid()) return Failure(path, error);
 

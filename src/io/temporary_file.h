@@ -1,5 +1,6 @@
 #pragma once
-// The temporary file that takes an output's text beside the file it will replace.
+// The temporary file that takes an output's text beside the file it will replace, and the
+// removal of old ones that a killed run left behind.
 
 #include <string>
 #include <string_view>
@@ -34,5 +35,10 @@ class TemporaryFile {
   UniqueFd file_;
   bool present_ = false;  // the file exists under name_
 };
+
+// Removes the temporary files of targetName in the folder that are older than a day: what a run
+// that was killed before it could clean up left behind. Regular files of exactly that pattern
+// only; nothing else is touched, and a file that cannot be removed is left.
+void RemoveOldTemporaries(int folder, std::string_view targetName);
 
 }  // namespace korvenix

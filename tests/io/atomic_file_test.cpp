@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -139,6 +140,120 @@ TEST(AtomicFileTest, FailureNamesThePathWithTheReasonAndLeavesNoFileBehind) {
   EXPECT_EQ(FolderEntries(folder.path()), before);
   EXPECT_EQ(FolderEntries(folder.path() / "taken"), Names{"inside.txt"});
   EXPECT_EQ(ReadWholeFile(folder.File("taken/inside.txt")), "kept");
+}
+
+// The name of the temporary file, as seen in the target's folder while the builder runs.
+std::string TemporaryNameWhileWriting(const TempFolder& folder, const std::string& name) {
+  std::string temporary;
+  const WriteOutcome outcome = WriteFileAtomically(folder.File(name), [&](std::ostream& out) {
+    out << "text";
+    for (const std::string& entry : FolderEntries(folder.path())) {
+      if (entry != name) temporary = entry;
+    }
+  });
+  EXPECT_TRUE(outcome.ok) << outcome.error;
+  return temporary;
+}
+
+// The name with its random digits, and the hash of a shortened name, replaced by "#".
+std::string Shape(std::string name) {
+  const std::size_t hexDigits = 16;
+  const std::size_t random = name.size() - std::string(".tmp").size() - hexDigits;
+  name.replace(random, hexDigits, "#");
+  if (const auto hash = name.rfind('~'); hash != std::string::npos) {
+    name.replace(hash + 1, hexDigits, "#");
+  }
+  return name;
+}
+
+std::string Repeated(const std::string& piece, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+TEST(AtomicFileTest, TemporaryNameIsHiddenSpecificAndWithinTheNameLimit) {
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string shape;
+  };
+  const std::string longest = Repeated("a", 229) + ".csv";  // the longest kept whole
+  const std::string tooLong = Repeated("b", 251) + ".csv";
+  const std::string euros = "a" + Repeated("\u20AC", 83) + ".csv";  // three bytes each
+  const Case kCases[] = {
+      {"a short name", "out.csv", ".out.csv.#.tmp"},
+      {"the longest name kept whole", longest, "." + longest + ".#.tmp"},
+      {"a name of 255 bytes", tooLong, "." + Repeated("b", 216) + "~#.#.tmp"},
+      {"no character cut in two", euros, ".a" + Repeated("\u20AC", 71) + "~#.#.tmp"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string temporary = TemporaryNameWhileWriting(folder, c.target);
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_EQ(Shape(temporary), c.shape);
+    EXPECT_EQ(FolderEntries(folder.path()), Names{c.target});
+  }
+}
+
+// Sets the modification time of path (a link itself, not what it points to) hours back.
+void MakeOlder(const fs::path& path, int hours) {
+  const timespec now{std::time(nullptr) - hours * 3600, 0};
+  const timespec times[2] = {now, now};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+enum class Kind { kFile, kFolder, kLink };
+
+struct LeftoverCase {
+  const char* name;
+  std::string entry;
+  Kind kind;
+  int ageHours;
+  bool removed;
+};
+
+// What a killed run left beside out.csv goes; whatever is not exactly that stays.
+const LeftoverCase kLeftoverCases[] = {
+    {"an old temporary file of out.csv", ".out.csv.0123456789abcdef.tmp", Kind::kFile, 25, true},
+    {"one from today", ".out.csv.fedcba9876543210.tmp", Kind::kFile, 23, false},
+    {"capital hex digits", ".out.csv.0123456789ABCDEF.tmp", Kind::kFile, 48, false},
+    {"fifteen hex digits", ".out.csv.0123456789abcde.tmp", Kind::kFile, 48, false},
+    {"a longer name", ".out.csv.0123456789abcdef.tmp.bak", Kind::kFile, 48, false},
+    {"another output's", ".out.csv2.0123456789abcdef.tmp", Kind::kFile, 48, false},
+    {"not hidden", "out.csv.0123456789abcdef.tmp", Kind::kFile, 48, false},
+    {"a folder of the pattern", ".out.csv.1111111111111111.tmp", Kind::kFolder, 48, false},
+    {"a link of the pattern", ".out.csv.2222222222222222.tmp", Kind::kLink, 48, false},
+};
+
+TEST(AtomicFileTest, RemovesOldTemporaryFilesOfTheSameOutputAndNothingElse) {
+  TempFolder folder;
+  WriteWholeFile(folder.File("linked.txt"), "kept");
+  Names expected{"out.csv", "linked.txt"};
+  for (const LeftoverCase& row : kLeftoverCases) {
+    const fs::path entry = folder.path() / row.entry;
+    if (row.kind == Kind::kFile) WriteWholeFile(entry.string(), "leftover");
+    if (row.kind == Kind::kFolder) fs::create_directory(entry);
+    if (row.kind == Kind::kLink) fs::create_symlink("linked.txt", entry);
+    MakeOlder(entry, row.ageHours);
+    if (!row.removed) expected.insert(row.entry);
+  }
+  ASSERT_TRUE(WriteFileAtomically(folder.File("out.csv"), "new").ok);
+  EXPECT_EQ(FolderEntries(folder.path()), expected);
+}
+
+TEST(AtomicFileTest, RemovesOldTemporaryFilesOfAShortenedName) {
+  TempFolder folder;
+  const std::string target = Repeated("c", 240) + ".csv";
+  const std::string seen = TemporaryNameWhileWriting(folder, target);
+  const std::string stem =
+      seen.substr(0, seen.size() - std::string(".0123456789abcdef.tmp").size());
+  const std::string leftover = stem + ".0123456789abcdef.tmp";
+  WriteWholeFile(folder.File(leftover), "leftover");
+  MakeOlder(folder.path() / leftover, 48);
+  ASSERT_TRUE(WriteFileAtomically(folder.File(target), "new").ok);
+  EXPECT_EQ(FolderEntries(folder.path()), Names{target});
 }
 
 }  // namespace
