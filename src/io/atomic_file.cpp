@@ -64,14 +64,44 @@ WriteOutcome Replace(const std::string& path, const OutputTarget& target, const 
   return {};
 }
 
+// Opening a FIFO waits for a reader: a stop signal ends the wait, other signals do not.
+UniqueFd OpenInPlace(const std::string& path, bool append, int& error) {
+  const int mode = append ? O_APPEND : O_TRUNC;
+  for (;;) {
+    UniqueFd opened(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | mode));
+    if (opened.valid()) return opened;
+    error = errno;
+    if (error != EINTR || StopSignalReceived() != 0) return {};
+  }
+}
+
+WriteOutcome WriteInPlace(const std::string& path, bool append, const Builder& write) {
+  int error = 0;
+  UniqueFd file = OpenInPlace(path, append, error);
+  if (!file.valid()) return StopSignalReceived() != 0 ? Interrupted(path) : Failure(path, error);
+  StreamResult streamed = StreamInto(file.get(), write);
+  const int closeError = file.Close();
+  if (streamed.ok()) streamed.error = closeError;
+  return OutcomeOf(path, streamed);
+}
+
 }  // namespace
 
 WriteOutcome WriteFileAtomically(const std::string& path, const Builder& write) {
   if (path.empty()) return Failure(path, "no file name");
   if (StopSignalReceived() != 0) return Interrupted(path);
   const OutputTarget target = ResolveOutputTarget(path);
-  if (target.route == OutputRoute::kRefuse) return Failure(path, target.error);
-  return Replace(path, target, write);
+  switch (target.route) {
+    case OutputRoute::kReplace:
+      return Replace(path, target, write);
+    case OutputRoute::kWriteInPlace:
+      return WriteInPlace(path, false, write);
+    case OutputRoute::kAppendInPlace:
+      return WriteInPlace(path, true, write);
+    case OutputRoute::kRefuse:
+      break;
+  }
+  return Failure(path, target.error);
 }
 
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents) {

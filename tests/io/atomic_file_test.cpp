@@ -119,6 +119,9 @@ TEST(AtomicFileTest, FailureNamesThePathWithTheReasonAndLeavesNoFileBehind) {
   TempFolder folder;
   fs::create_directory(folder.path() / "taken");
   WriteWholeFile(folder.File("taken/inside.txt"), "kept");
+  fs::create_symlink("taken", folder.path() / "to-folder");
+  fs::create_symlink("loop", folder.path() / "loop");
+  fs::create_symlink("missing/out.csv", folder.path() / "dangling");
   struct Case {
     const char* name;
     std::string target;
@@ -128,6 +131,9 @@ TEST(AtomicFileTest, FailureNamesThePathWithTheReasonAndLeavesNoFileBehind) {
       {"folder does not exist", folder.File("missing/out.csv"), "No such file or directory"},
       {"target is a folder", folder.File("taken"), "Is a directory"},
       {"folder is a file", folder.File("taken/inside.txt/out.csv"), "Not a directory"},
+      {"a link to a folder", folder.File("to-folder"), "Is a directory"},
+      {"a link to itself", folder.File("loop"), "Too many levels of symbolic links"},
+      {"a link into a missing folder", folder.File("dangling"), "No such file or directory"},
   };
   const Names before = FolderEntries(folder.path());
   for (const Case& c : kCases) {

@@ -25,7 +25,7 @@ using testing::TempFolder;
 
 const std::string kPrevious = "previous export\r\n";
 
-enum class Destination { kFile, kStandardOutput };
+enum class Destination { kFile, kDevice, kStandardOutput };
 
 struct StopCase {
   const char* name;
@@ -41,6 +41,7 @@ const StopCase kStopCases[] = {
     {"kill with all of the text still in the buffer", SIGTERM, "SIGTERM", Destination::kFile, 1'000,
      0},
     {"hang-up as the builder starts", SIGHUP, "SIGHUP", Destination::kFile, 0, 100'000},
+    {"Ctrl+C while writing to a device", SIGINT, "SIGINT", Destination::kDevice, 100'000, 100'000},
     {"kill while writing to standard output", SIGTERM, "SIGTERM", Destination::kStandardOutput,
      100'000, 100'000},
 };
@@ -60,13 +61,16 @@ std::string DescribeFolder(const TempFolder& folder) {
 // The output a row writes to, written with the matching call.
 class Output {
  public:
-  Output(Destination destination, const TempFolder& folder)
+  Output(Destination destination, const TempFolder& folder, const TempFolder& devices)
       : destination_(destination),
-        path_(destination == Destination::kFile ? folder.File("out.csv") : "standard output") {}
+        path_(destination == Destination::kFile ? folder.File("out.csv")
+              : destination == Destination::kDevice
+                  ? testing::DeviceToWrite(devices.path(), "null", 3)
+                  : "standard output") {}
   const std::string& path() const { return path_; }
 
   WriteOutcome Write(const std::function<void(std::ostream&)>& build) const {
-    if (destination_ == Destination::kFile) return WriteFileAtomically(path_, build);
+    if (destination_ != Destination::kStandardOutput) return WriteFileAtomically(path_, build);
     ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
     return WriteToStandardOutput(build);
   }
@@ -81,8 +85,9 @@ TEST(InterruptedWriteTest, StopsAtTheNextFlushAndKeepsThePreviousFile) {
   for (const StopCase& row : kStopCases) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
+    const TempFolder devices;
     testing::WriteWholeFile(folder.File("out.csv"), kPrevious);
-    const Output output(row.destination, folder);
+    const Output output(row.destination, folder, devices);
     const std::string report = InChildProcess([&] {
       InstallStopSignalHandlers();
       const WriteOutcome outcome = output.Write([&](std::ostream& out) {

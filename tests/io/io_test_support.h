@@ -2,6 +2,8 @@
 // What the io tests share: the names in a folder, texts of any size, and running a piece of a
 // test in a child process of its own (a stop signal, once noted, stays for the process's life).
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +31,16 @@ inline std::string RandomText(std::size_t size, std::uint32_t seed = 1) {
   std::string text(size, '\0');
   for (char& byte : text) byte = static_cast<char>(random() & 0xFF);
   return text;
+}
+
+// A memory device ("null" 1:3, "full" 1:7) for the writer to write to. As root, a node of its own
+// in folder: should a faulty writer replace it with a regular file, the system's stays whole.
+// Others may not replace anything in /dev and get the system's node.
+inline std::string DeviceToWrite(const std::filesystem::path& folder, const std::string& name,
+                                 unsigned int minor) {
+  if (::geteuid() != 0) return "/dev/" + name;
+  const std::string node = (folder / name).string();
+  return ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0 ? node : "";
 }
 
 // Runs body in a forked child and returns the text that body returned; a child that ends
