@@ -1,8 +1,10 @@
 #include "output_target.h"
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -63,6 +65,8 @@ OutputTarget ReplaceExisting(const std::string& path, const struct stat& status)
   const ChainEnd end = FollowLinks(path);
   if (end.error != 0) return Refuse(end.error);
   if (end.throughProc) return OutputTarget{OutputRoute::kAppendInPlace};
+  // A file the user may not write is not replaced, even in a folder that would allow it.
+  if (::faccessat(AT_FDCWD, end.path.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
   OutputTarget target = ReplaceAt(end.path);
   target.exists = true;
   target.owner = status.st_uid;

@@ -5,7 +5,8 @@
 //
 // What the path names decides the way:
 // - a regular file, or nothing yet: replaced (created) as above, keeping the permission bits
-//   (and, where this process may give them, the owner and group) of the file it replaces;
+//   (and, where this process may give them, the owner and group) of the file it replaces; one
+//   the user may not write fails with "Permission denied" and stays untouched;
 // - a symbolic link, or a chain of them: the file at its end is replaced there and the links stay
 //   links; a dangling link stays and the new file is made where it points;
 // - a device (/dev/null), a FIFO, or a link of /proc (/dev/stdout): written in place, never
