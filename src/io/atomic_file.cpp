@@ -1,130 +1,107 @@
 #include "io/atomic_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <ostream>
-#include <random>
-#include <streambuf>
-#include <system_error>
+
+#include "descriptor_stream.h"
+#include "failed_outcome.h"
+#include "io/stop_signals.h"
+#include "output_target.h"
+#include "temporary_file.h"
+#include "unique_fd.h"
 
 namespace korvenix {
 namespace {
 
-namespace fs = std::filesystem;
+using Builder = std::function<void(std::ostream&)>;
 
-WriteOutcome Failure(const std::string& path, const std::string& reason) {
-  return WriteOutcome{false, path + ": " + reason};
-}
-
-std::string ErrnoText(int code) {
-  return std::generic_category().message(code);
-}
-
-// Creates a temporary file beside the target that no one else uses: exclusive creation under a
-// random name, tried again on the rare collision.
-std::FILE* CreateTemporary(const std::string& target, std::string& temporaryPath, int& error) {
-  const fs::path targetPath(target);
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-    fs::path candidate = targetPath;
-    candidate.replace_filename("." + targetPath.filename().string() + suffix + ".tmp");
-    temporaryPath = candidate.string();
-    errno = 0;
-    if (std::FILE* file = std::fopen(temporaryPath.c_str(), "wbx")) return file;
+// A folder that may be entered and written but not read (mode -wx) still takes the temporary
+// file; it is then neither searched for leftovers nor synced.
+UniqueFd OpenFolder(const std::string& folder, int& error) {
+  for (const int access : {O_RDONLY, O_PATH}) {
+    UniqueFd opened(::open(folder.c_str(), access | O_DIRECTORY | O_CLOEXEC));
+    if (opened.valid()) return opened;
     error = errno;
-    if (error != EEXIST) return nullptr;
-  }
-  return nullptr;
-}
-
-// The replaced file keeps its permission bits; a new file gets the usual ones for new files.
-void KeepPermissions(const std::string& target, const std::string& temporaryPath) {
-  std::error_code ignored;
-  const fs::file_status status = fs::status(target, ignored);
-  if (!ignored && fs::is_regular_file(status)) {
-    fs::permissions(temporaryPath, status.permissions(), ignored);
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// An output stream onto an open file, through the file's own buffer: a text of any size is
-// written as it is produced and never held in memory as a whole. The first failed write keeps
-// its errno for the message, and the stream goes bad so that the rest is skipped.
-class FileStreamBuffer final : public std::streambuf {
- public:
-  explicit FileStreamBuffer(std::FILE* file) : file_(file) {}
-  int error() const { return error_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char byte = traits_type::to_char_type(c);
-    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
-  }
-  std::streamsize xsputn(const char* text, std::streamsize count) override {
-    if (error_ != 0) return 0;
-    errno = 0;
-    const auto size = static_cast<std::size_t>(count);
-    if (std::fwrite(text, 1, size, file_) != size) {
-      error_ = errno != 0 ? errno : EIO;
-      return 0;
-    }
-    return count;
-  }
-
- private:
-  std::FILE* file_;
-  int error_ = 0;
-};
-
-}  // namespace
-
-WriteOutcome WriteFileAtomically(const std::string& path,
-                                 const std::function<void(std::ostream&)>& write) {
-  if (path.empty()) return Failure(path, "no file name");
-  std::string temporaryPath;
-  int error = 0;
-  std::FILE* file = CreateTemporary(path, temporaryPath, error);
-  if (file == nullptr) return Failure(path, ErrnoText(error));
-  std::setvbuf(file, nullptr, _IOFBF, std::size_t{1} << 16);
-
-  FileStreamBuffer buffer(file);
-  std::ostream out(&buffer);
-  try {
-    write(out);
-  } catch (...) {  // no temporary file is left behind, whatever the builder throws
-    std::fclose(file);
-    std::remove(temporaryPath.c_str());
-    throw;
-  }
-  const bool written = out.good() && buffer.error() == 0;
-  error = buffer.error();
-  errno = 0;
-  const bool flushed = written && std::fflush(file) == 0;
-  if (written && !flushed) error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (flushed && !closed) error = errno;
-  if (!written || !flushed || !closed) {
-    std::remove(temporaryPath.c_str());
-    return Failure(path, error != 0 ? ErrnoText(error) : "write failed");
-  }
-
-  KeepPermissions(path, temporaryPath);
-  std::error_code renameError;
-  fs::rename(temporaryPath, path, renameError);
-  if (renameError) {
-    std::remove(temporaryPath.c_str());
-    return Failure(path, renameError.message());
+    if (error != EACCES) break;
   }
   return {};
+}
+
+// Owner and group where this process may give them (root may; others only their own groups),
+// then the permission bits, as fchown() clears the set-id ones. What fails stays as for a new file
+// of this process.
+void KeepOwnerAndMode(int file, const OutputTarget& target) {
+  [[maybe_unused]] const int ownerKept = ::fchown(file, target.owner, target.group);
+  [[maybe_unused]] const int modeKept = ::fchmod(file, target.mode & 07777);
+}
+
+WriteOutcome Replace(const std::string& path, const OutputTarget& target, const Builder& write) {
+  int error = 0;
+  const UniqueFd folder = OpenFolder(target.folder, error);
+  if (!folder.valid()) return Failure(path, error);
+  RemoveOldTemporaries(folder.get(), target.name);
+  TemporaryFile temporary(folder.get(), target.name, error);
+  if (!temporary.valid()) return Failure(path, error);
+
+  const StreamResult streamed = StreamInto(temporary.fd(), write);
+  if (!streamed.ok()) return OutcomeOf(path, streamed);
+  if (target.exists) KeepOwnerAndMode(temporary.fd(), target);
+  // On the disk before the rename, so that a power loss leaves the old text or the new one, never
+  // an empty file.
+  if (const int syncError = temporary.SyncAndClose(); syncError != 0) {
+    return Failure(path, syncError);
+  }
+  if (StopSignalReceived() != 0) return Interrupted(path);
+  if (const int renameError = temporary.RenameOver(target.name); renameError != 0) {
+    return Failure(path, renameError);
+  }
+  // The rename itself on the disk. Some file systems cannot sync a folder; the new file is in
+  // place by now, which is no reason to call the write failed.
+  ::fsync(folder.get());
+  return {};
+}
+
+// Opening a FIFO waits for a reader: a stop signal ends the wait, other signals do not.
+UniqueFd OpenInPlace(const std::string& path, bool append, int& error) {
+  const int mode = append ? O_APPEND : O_TRUNC;
+  for (;;) {
+    UniqueFd opened(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | mode));
+    if (opened.valid()) return opened;
+    error = errno;
+    if (error != EINTR || StopSignalReceived() != 0) return {};
+  }
+}
+
+WriteOutcome WriteInPlace(const std::string& path, bool append, const Builder& write) {
+  int error = 0;
+  UniqueFd file = OpenInPlace(path, append, error);
+  if (!file.valid()) return StopSignalReceived() != 0 ? Interrupted(path) : Failure(path, error);
+  StreamResult streamed = StreamInto(file.get(), write);
+  const int closeError = file.Close();
+  if (streamed.ok()) streamed.error = closeError;
+  return OutcomeOf(path, streamed);
+}
+
+}  // namespace
+
+WriteOutcome WriteFileAtomically(const std::string& path, const Builder& write) {
+  if (path.empty()) return Failure(path, "no file name");
+  if (StopSignalReceived() != 0) return Interrupted(path);
+  const OutputTarget target = ResolveOutputTarget(path);
+  switch (target.route) {
+    case OutputRoute::kReplace:
+      return Replace(path, target, write);
+    case OutputRoute::kWriteInPlace:
+      return WriteInPlace(path, false, write);
+    case OutputRoute::kAppendInPlace:
+      return WriteInPlace(path, true, write);
+    case OutputRoute::kRefuse:
+      break;
+  }
+  return Failure(path, target.error);
 }
 
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents) {

@@ -1,6 +1,7 @@
-// Exports to a disk that fails: the target folder missing or read-only, the target a folder,
-// the file-size limit reached, the disk full. The writer and korvenix-decode both name the path
-// and the reason, keep the previous file as it was and leave no temporary file behind.
+// Exports to a disk that fails: the target folder missing or read-only, the target a folder or a
+// read-only file, a folder that takes no files (/proc), the file-size limit reached, the disk full.
+// The writer and korvenix-decode both name the path and the reason, keep the previous file as it
+// was and leave no temporary file behind.
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -27,6 +28,8 @@ using testing::WriteWholeFile;
 namespace fs = std::filesystem;
 
 const std::string kPrevious = "previous export\r\n";
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 constexpr rlim_t kFileSizeLimit = 4096;  // bytes; "ulimit -f" counts blocks of 1024
 
 // A folder whose file system holds 64 KiB: a small tmpfs mounted over it, when this process may
@@ -79,6 +82,24 @@ std::vector<FailingTarget> FailingTargets() {
          return f.File("out.csv");
        },
        "Permission denied", false, true},
+      {"read-only target file",
+       [](const ScratchFolder& f) {
+         WriteWholeFile(f.File("out.csv"), kPrevious);
+         fs::permissions(f.File("out.csv"), kReadOnly);
+         return f.File("out.csv");
+       },
+       "Permission denied", false, true},
+      {"read-only file behind a link",
+       [](const ScratchFolder& f) {
+         WriteWholeFile(f.File("data.csv"), kPrevious);
+         fs::permissions(f.File("data.csv"), kReadOnly);
+         fs::create_symlink("data.csv", f.File("out.csv"));
+         return f.File("out.csv");
+       },
+       "Permission denied", false, true},
+      {"new file in /proc, which takes none",
+       [](const ScratchFolder& f) { return "/proc/" + f.path().filename().string() + ".csv"; },
+       "No such file or directory"},
       {"file size limit reached",
        [](const ScratchFolder& f) {
          WriteWholeFile(f.File("out.csv"), kPrevious);
@@ -185,6 +206,8 @@ TEST(FailingDiskTest, WriterAndDecoderKeepThePreviousFileAndNamePathAndReason) {
       [](const FailingTarget& row) { return !row.needsPermissionBits && !row.needsSmallDisk; });
 }
 
+// The rows that rely on permission bits: a read-only folder, and read-only files (which the
+// folder would let be replaced). The name is the one unprivileged.sh runs.
 TEST(FailingDiskTest, ReadOnlyTargetFolder) {
   if (!PermissionBitsBind()) {
     GTEST_SKIP() << "running as root, whom permission bits do not stop; the file-size limit and "

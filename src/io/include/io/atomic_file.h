@@ -1,18 +1,26 @@
 #pragma once
 // Files are replaced, never half-written: the text goes to a temporary file in the target's
-// folder, which is then renamed over the target. A failure leaves the previous file intact.
+// folder, which is put on the disk and then renamed over the target. A failure, or a stop signal
+// (io/stop_signals.h) during the write, leaves the previous file intact.
+//
+// What the path names decides the way:
+// - a regular file, or nothing yet: replaced (created) as above, keeping the permission bits
+//   (and, where this process may give them, the owner and group) of the file it replaces; one
+//   the user may not write fails with "Permission denied" and stays untouched;
+// - a symbolic link, or a chain of them: the file at its end is replaced there and the links stay
+//   links; a dangling link stays and the new file is made where it points;
+// - a device (/dev/null), a FIFO, or a link of /proc (/dev/stdout): written in place, never
+//   replaced by a regular file.
+// A failure names the path as given, with the reason of the step that failed.
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-namespace korvenix {
+#include "io/write_outcome.h"
 
-struct WriteOutcome {
-  bool ok = true;
-  std::string error;  // "<path>: <reason>" when !ok
-};
+namespace korvenix {
 
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view contents);
 

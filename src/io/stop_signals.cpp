@@ -1,0 +1,42 @@
+#include "io/stop_signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace korvenix {
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal handler may only touch lock-free atomics.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> firstStopSignal{0};
+
+void NoteStopSignal(int signal) {
+  int none = 0;
+  firstStopSignal.compare_exchange_strong(none, signal);
+}
+
+bool IsIgnored(int signal) {
+  struct sigaction current {};
+  return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void InstallStopSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (const int signal : kStopSignals) {
+    if (!IsIgnored(signal)) ::sigaction(signal, &action, nullptr);
+  }
+}
+
+int StopSignalReceived() {
+  return firstStopSignal.load();
+}
+
+}  // namespace korvenix
