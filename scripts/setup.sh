@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev
+  direwolf sox
 )
 
 installed() {
