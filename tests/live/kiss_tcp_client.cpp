@@ -48,18 +48,16 @@ bool KissTcpClient::ReceiveSome(Clock::time_point deadline) {
   if (got <= 0) {
     // A reset counts as closed too: either way nothing more will come.
     closed_ = true;
-    deframer_.Finish([this](std::span<const std::uint8_t> frame) { KeepFrame(frame); });
+    deframer_.Finish([this](const KissFrame& frame) { KeepFrame(frame); });
     return true;
   }
   deframer_.Feed(std::span(buffer.data(), static_cast<std::size_t>(got)),
-                 [this](std::span<const std::uint8_t> frame) { KeepFrame(frame); });
+                 [this](const KissFrame& frame) { KeepFrame(frame); });
   return true;
 }
 
-void KissTcpClient::KeepFrame(std::span<const std::uint8_t> escaped) {
-  std::vector<std::uint8_t> frame;
-  UnescapeKissFrame(escaped, frame);
-  arrived_.push_back(std::move(frame));
+void KissTcpClient::KeepFrame(const KissFrame& frame) {
+  arrived_.emplace_back(frame.bytes.begin(), frame.bytes.end());
 }
 
 KissReception KissTcpClient::Take(std::size_t count) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/kiss_deframer.h"
+#include "decoding/dump_log.h"
 #include "live/bounded_wait.h"
 #include "live/unique_fd.h"
 
@@ -31,12 +32,12 @@ class KissTcpClient {
  private:
   // Waits for bytes until the deadline; false when none came in time.
   bool ReceiveSome(Clock::time_point deadline);
-  void KeepFrame(std::span<const std::uint8_t> escaped);
+  void KeepFrame(const KissFrame& frame);
   KissReception Take(std::size_t count);
 
   UniqueFd socket_;
   bool closed_ = false;
-  KissDeframer deframer_;
+  KissDeframer deframer_{kDumpedFrameBytes};
   std::deque<std::vector<std::uint8_t>> arrived_;  // frames not yet taken by Read
 };
 
