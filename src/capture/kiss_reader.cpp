@@ -100,6 +100,7 @@ LoadResult ReadKissFile(DecodeTarget target, const std::string& path, const Inpu
   if (!outcome.ok) {
     result.readable = false;
     result.error = outcome.error;
+    result.interrupted = outcome.interrupted;
   }
   return result;
 }

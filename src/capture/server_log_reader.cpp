@@ -167,6 +167,7 @@ LoadResult ReadServerLogFile(DecodeTarget target, const std::string& path,
   if (!outcome.ok) {
     result.readable = false;
     result.error = outcome.error;
+    result.interrupted = outcome.interrupted;
   }
   return result;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <system_error>
 
+#include "io/stop_signals.h"
+
 namespace korvenix {
 namespace {
 
@@ -40,9 +42,16 @@ InputOptions RegularFileOnly() {
   return options;
 }
 
+ReadOutcome Interrupted() {
+  ReadOutcome outcome = Failure("interrupted");
+  outcome.interrupted = true;
+  return outcome;
+}
+
 ReadOutcome ReadDescriptorInChunks(int fd, const ChunkHandler& onChunk) {
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunkBytes);
   for (;;) {
+    if (StopSignalReceived() != 0) return Interrupted();
     const ssize_t got = ::read(fd, buffer.get(), kReadChunkBytes);
     if (got == 0) return {};
     if (got < 0) {
@@ -57,7 +66,10 @@ ReadOutcome ReadDescriptorInChunks(int fd, const ChunkHandler& onChunk) {
 // file never block, and a FIFO is refused before it is read.
 int OpenForReading(const std::string& path, const InputOptions& options, std::string& error) {
   const int flags = O_RDONLY | O_CLOEXEC | (options.regularFileOnly ? O_NONBLOCK : 0);
-  const int fd = ::open(path.c_str(), flags);
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags);  // a FIFO waits here for a writer, or for a stop signal
+  } while (fd < 0 && errno == EINTR && StopSignalReceived() == 0);
   if (fd < 0) {
     error = ErrnoText(errno);
     return -1;
@@ -81,9 +93,10 @@ int OpenForReading(const std::string& path, const InputOptions& options, std::st
 
 ReadOutcome ReadFileInChunks(const std::string& path, const InputOptions& options,
                              const ChunkHandler& onChunk) {
+  if (options.dashMeansStandardInput && path == "-") return ReadStandardInputInChunks(onChunk);
   std::string error;
   const Descriptor file(OpenForReading(path, options, error));
-  if (file.get() < 0) return Failure(std::move(error));
+  if (file.get() < 0) return StopSignalReceived() != 0 ? Interrupted() : Failure(std::move(error));
   return ReadDescriptorInChunks(file.get(), onChunk);
 }
 

@@ -29,7 +29,9 @@ void InstallStopSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = NoteStopSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  // The handlers stay: a stop signal often comes twice (to the process and to its process group,
+  // as timeout(1) and shells send it), and the second must not cut the clean-up short.
+  action.sa_flags = 0;
   for (const int signal : kStopSignals) {
     if (!IsIgnored(signal)) ::sigaction(signal, &action, nullptr);
   }

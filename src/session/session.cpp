@@ -5,6 +5,7 @@
 #include "export/csv_builder.h"
 #include "export/dump_text.h"
 #include "export/record_list.h"
+#include "io/output.h"
 
 namespace korvenix {
 
@@ -53,9 +54,14 @@ std::string Session::LastTelemetryRtcText() const {
 }
 
 WriteOutcome Session::WriteCsv(const std::string& path) const {
-  return WriteFileAtomically(path, [this](std::ostream& out) {
+  return Write(path, [this](std::ostream& out) {
     korvenix::WriteCsv(out, store_, options_.decimalSeparator);
   });
+}
+
+WriteOutcome Session::Write(const std::string& path,
+                            const std::function<void(std::ostream&)>& write) const {
+  return WriteOutput(path, options_.dashMeansStandardOutput, write);
 }
 
 GridTexts Session::GridTextsOf(int recordNumber) const {
@@ -64,16 +70,15 @@ GridTexts Session::GridTextsOf(int recordNumber) const {
 }
 
 WriteOutcome Session::WriteReport(const std::string& path, const GridTexts& grid) const {
-  return WriteFileAtomically(path, [&grid](std::ostream& out) { WriteTlmReport(out, grid); });
+  return Write(path, [&grid](std::ostream& out) { WriteTlmReport(out, grid); });
 }
 
 WriteOutcome Session::WriteDump(const std::string& path) const {
-  return WriteFileAtomically(path, [this](std::ostream& out) { korvenix::WriteDump(out, dump_); });
+  return Write(path, [this](std::ostream& out) { korvenix::WriteDump(out, dump_); });
 }
 
 WriteOutcome Session::WriteRecordList(const std::string& path) const {
-  return WriteFileAtomically(path,
-                             [this](std::ostream& out) { korvenix::WriteRecordList(out, store_); });
+  return Write(path, [this](std::ostream& out) { korvenix::WriteRecordList(out, store_); });
 }
 
 }  // namespace korvenix

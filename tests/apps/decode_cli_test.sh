@@ -92,6 +92,45 @@ same file by another path|empty.kss --csv out.csv --records ./sub/../out.csv|--c
 output over the input|empty.kss --csv empty.kss|--csv empty.kss is the input file empty.kss
 TABLE
     ;;
+  standard_streams)
+    # "-" reads standard input and writes standard output; the summary stays on stderr.
+    LC_ALL=C "$decoder" - --csv - <"$examples/sample.kss" >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    err=$(cat "$work/stderr")
+    expect_code 0
+    expect_golden "$work/stdout" sample_point.csv
+    expect_err_has "records: 120 power, 40 telemetry"
+    ;;
+  stop_signals)
+    # Ctrl+C while waiting on a pipe nobody writes, and SIGTERM and SIGHUP while reading an
+    # endless input: each ends the run with 128 + the signal, and nothing is written.
+    mkfifo pipe
+    printf 'previous\r\n' >out.csv
+    while IFS='|' read -r signal status input; do
+      timeout --preserve-status -s "$signal" 1 "$decoder" "$input" --csv out.csv \
+        >"$work/stdout" 2>"$work/stderr"
+      code=$?
+      err=$(cat "$work/stderr")
+      expect_code "$status"
+      expect_err_has "stopped by signal $((status - 128)); outputs not written"
+    done <<'TABLE'
+INT|130|pipe
+TERM|143|/dev/zero
+HUP|129|/dev/urandom
+TABLE
+    [ "$(cat out.csv)" = $'previous\r' ] || fail "the previous output was changed"
+    [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
+    ;;
+  endless_input_in_bounded_memory)
+    # An endless input is decoded in constant memory: under a 64 MiB address-space limit the run
+    # neither fails nor grows until the signal ends it.
+    bash -c 'ulimit -v 65536 && exec timeout --preserve-status -s INT 2 "$@"' limit \
+      "$decoder" /dev/urandom --csv out.csv >"$work/stdout" 2>"$work/stderr"
+    code=$?
+    err=$(cat "$work/stderr")
+    expect_code 130
+    expect_err_has "stopped by signal 2"
+    ;;
   escaped_names)
     # A control character in a name reaches the terminal escaped, never as a command.
     run LC_ALL=C -- $'\e[31mred.kss' --csv out.csv

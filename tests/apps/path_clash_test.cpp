@@ -45,7 +45,7 @@ TEST(PathClashTest, OutputsMustBeDistinctFilesAndNoInput) {
        "--csv "},
       {"standard output once", options("-", at("t"), "", "", {"-"}), nullptr},
       {"standard output twice", options("-", "", "-", "", {at("in")}),
-       "--csv and --dump name the same file -"},
+       "--csv and --dump both name standard output (\"-\"); only one output may"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,7 +28,7 @@ std::string Dispositions() {
          Disposition(SIGHUP);
 }
 
-TEST(StopSignalsTest, NotesTheFirstStopSignalOnceAndLeavesIgnoredOnesIgnored) {
+TEST(StopSignalsTest, NotesTheFirstStopSignalAndLeavesIgnoredOnesIgnored) {
   const std::string report = InChildProcess([] {
     std::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
     std::string text = "before: " + std::to_string(StopSignalReceived()) + "; ";
@@ -36,14 +36,15 @@ TEST(StopSignalsTest, NotesTheFirstStopSignalOnceAndLeavesIgnoredOnesIgnored) {
     text += Dispositions() + "; ";
     ::raise(SIGHUP);
     ::raise(SIGTERM);
+    ::raise(SIGTERM);
     ::raise(SIGINT);
     text += "received: " + std::to_string(StopSignalReceived()) + "; ";
     return text + Dispositions();
   });
-  // After one signal of a kind, a second one ends the program the usual way.
+  // A second signal of a kind, as a process group's members receive it, is noted like the first.
   EXPECT_EQ(report,
             "before: 0; INT noted, TERM noted, HUP ignored; received: 15; "
-            "INT default, TERM default, HUP ignored");
+            "INT noted, TERM noted, HUP ignored");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "export/dump_text.h"
 #include "io/message_text.h"
+#include "io/output.h"
+#include "io/stop_signals.h"
 #include "session/session.h"
 
 namespace korvenix {
@@ -30,6 +32,7 @@ bool ReadInputs(Session& session, const DecodeOptions& options, std::ostream& er
   session.ResetCounts();
   bool allRead = true;
   for (const std::string& input : inputs) {
+    if (StopSignalReceived() != 0) return false;
     session.SetInputPath(input);
     LoadResult result;
     try {
@@ -39,6 +42,7 @@ bool ReadInputs(Session& session, const DecodeOptions& options, std::ostream& er
       // what was read so far is written like any other partial read.
       result = UnreadableFile("out of memory");
     }
+    if (result.interrupted) return false;
     if (!result.readable) {
       err << kProgram << "cannot read " << EscapeControlCharacters(input) << ": " << result.error
           << '\n';
@@ -57,7 +61,7 @@ bool ReadInputsAndDump(Session& session, const DecodeOptions& options, std::ostr
   if (options.dumpPath.empty()) return ReadInputs(session, options, err);
   bool read = false;
   bool allRead = true;
-  const WriteOutcome outcome = WriteFileAtomically(options.dumpPath, [&](std::ostream& out) {
+  const WriteOutcome outcome = WriteOutput(options.dumpPath, true, [&](std::ostream& out) {
     DumpWriter writer(out);
     session.StreamDumpTo(&writer);
     allRead = ReadInputs(session, options, err);
@@ -68,6 +72,12 @@ bool ReadInputsAndDump(Session& session, const DecodeOptions& options, std::ostr
   // A dump file that cannot even be started must not keep the other outputs from being written.
   if (!read) allRead = ReadInputs(session, options, err);
   return allRead;
+}
+
+// The usual exit status of a program a signal ended: 128 plus the signal's number.
+int StoppedBySignal(int signal, std::ostream& err) {
+  err << kProgram << "stopped by signal " << signal << "; outputs not written\n";
+  return 128 + signal;
 }
 
 void ReportSummary(const Session& session, std::ostream& err) {
@@ -89,10 +99,14 @@ int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ost
   SessionOptions sessionOptions;
   sessionOptions.decimalSeparator = decimalSeparator;
   sessionOptions.keepDump = false;  // a dump is streamed into its file while reading
+  sessionOptions.input.dashMeansStandardInput = true;
+  sessionOptions.dashMeansStandardOutput = true;
   Session session(sessionOptions);
   bool dumpWritten = true;
   bool ok = ReadInputsAndDump(session, options, err, dumpWritten);
   ok &= dumpWritten;
+  // A stop signal ends the run before any further output replaces its predecessor.
+  if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
 
   const auto write = [&](const std::string& path, auto&& writeFile) {
     if (!path.empty()) ok &= Written(path, writeFile(path), err);
@@ -104,6 +118,7 @@ int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ost
   write(options.recordsPath,
         [&](const std::string& path) { return session.WriteRecordList(path); });
 
+  if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
   ReportSummary(session, err);
   return ok ? kExitSuccess : kExitFileError;
 }

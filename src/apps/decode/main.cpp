@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "config/decimal_separator.h"
 #include "io/message_text.h"
+#include "io/stop_signals.h"
 #include "path_clash.h"
 
 namespace {
@@ -41,5 +42,8 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write then fails (and is reported with the path) instead of the
   // signal ending the program halfway, with a temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl+C, kill and a closed terminal end the run cleanly: no temporary file stays behind and
+  // the previous outputs stay as they were.
+  InstallStopSignalHandlers();
   return RunBatchDecode(line.options, UserDecimalSeparator(), std::cerr);
 }

@@ -51,6 +51,10 @@ std::optional<std::string> FindPathClash(const DecodeOptions& options,
       const bool same = toStandardOutput ? outputs[j].path == kStandardStream
                                          : outputs[j].path != kStandardStream &&
                                                resolve(outputs[j].path) == resolved;
+      if (same && toStandardOutput) {
+        return outputs[j].option + " and " + output.option +
+               " both name standard output (\"-\"); only one output may";
+      }
       if (same) {
         return outputs[j].option + " and " + output.option + " name the same file " + output.path;
       }

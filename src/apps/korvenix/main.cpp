@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "config/decimal_separator.h"
+#include "first_paint_probe.h"
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/window_dialogs.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
   if (const QScreen* screen = window.screen()) {
     window.move(screen->availableGeometry().center() - window.rect().center());
   }
+  korvenix::FirstPaintProbe firstPaint;
+  firstPaint.InstallIfAsked();
   window.show();
   return QApplication::exec();
 }

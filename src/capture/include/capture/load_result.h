@@ -22,6 +22,7 @@ struct DecodeTarget {
 struct LoadResult {
   bool readable = true;                // false when the file could not be opened or read
   std::string error;                   // why not, for the user ("No such file or directory", ...)
+  bool interrupted = false;            // a stop signal ended the reading
   int framesRead = 0;                  // KISS frames (time stamps included) or log lines processed
   int framesDecoded = 0;               // frames stored as a record
   int telemetryDecoded = 0;            // of them telemetry packets

@@ -16,19 +16,23 @@ inline constexpr std::size_t kReadChunkBytes = std::size_t{64} << 10;
 
 struct ReadOutcome {
   bool ok = true;
-  std::string error;  // why not, as the system words it ("No such file or directory", ...)
+  std::string error;         // why not, as the system words it ("No such file or directory", ...)
+  bool interrupted = false;  // a stop signal ended the reading (io/stop_signals.h); ok is false
 };
 
 struct InputOptions {
   // Refuse FIFOs, devices and folders with "is not a regular file" before reading a byte: a
   // window must never wait on a pipe that nobody writes.
   bool regularFileOnly = false;
+  // "-" names the program's standard input, as command-line tools read a pipe.
+  bool dashMeansStandardInput = false;
 };
 
 using ChunkHandler = std::function<void(std::span<const std::uint8_t> chunk)>;
 
 // Reads the file at path from its first byte to its last in pieces of at most kReadChunkBytes,
-// handing each to onChunk. On failure the pieces read before it have been handed over.
+// handing each to onChunk. On failure the pieces read before it have been handed over. A stop
+// signal ends the reading, also while it waits for a pipe.
 ReadOutcome ReadFileInChunks(const std::string& path, const InputOptions& options,
                              const ChunkHandler& onChunk);
 

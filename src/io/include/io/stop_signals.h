@@ -9,10 +9,9 @@
 namespace korvenix {
 
 // Installs the handlers for the three signals. They are installed without SA_RESTART, so that a
-// blocking read (or the opening of a FIFO) returns EINTR and the caller can notice the stop. Each
-// handler acts once: a second signal of the same kind ends the program the usual way, should it
-// not stop. A signal that was ignored when the program started (nohup, a background job) stays
-// ignored.
+// blocking read (or the opening of a FIFO) returns EINTR and the caller can notice the stop.
+// Further signals change nothing: the first one counts. A signal that was ignored when the
+// program started (nohup, a background job) stays ignored.
 void InstallStopSignalHandlers();
 
 // 0, or the number of the first stop signal that arrived.

@@ -7,7 +7,9 @@
 // last RTC carry on from load to load, as the decoder keeps them; a server-log load replaces the
 // dump, a capture load adds to it.
 
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,7 +28,8 @@ struct SessionOptions {
   char decimalSeparator = '.';  // of the user's locale, for CSV and report values
   bool keepDump = true;         // false: no dump lines are made (the batch decoder without --dump)
   int recordCapacity = kRecordCapacity;
-  InputOptions input;  // how input files are opened
+  InputOptions input;                    // how input files are opened
+  bool dashMeansStandardOutput = false;  // an export to "-" goes to standard output
 };
 
 class Session {
@@ -74,6 +77,8 @@ class Session {
 
  private:
   DecodeTarget Target();
+  WriteOutcome Write(const std::string& path,
+                     const std::function<void(std::ostream&)>& write) const;
   LoadResult Note(LoadResult result);
 
   SessionOptions options_;
