@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "capture/kiss_reader.h"
-
 namespace korvenix::bench {
 namespace {
 
@@ -81,13 +79,26 @@ const std::string& BenchServerLogPath() {
   return path;
 }
 
-std::unique_ptr<ProgramState> LoadedState() {
-  auto state = std::make_unique<ProgramState>();
-  LoadKissBytes(*state, BenchCapture());
-  if (state->store.powerCount != kBenchPackets || state->store.telemetryCount != kBenchPackets) {
+SessionOptions WindowSessionOptions() {
+  SessionOptions options;
+  options.keepDump = true;
+  options.decimalSeparator = '.';
+  return options;
+}
+
+void RequireWholePass(const Session& session) {
+  const RecordStore& store = session.Store();
+  if (store.Count(RecordSet::kPower) != kBenchPackets ||
+      store.Count(RecordSet::kTelemetry) != kBenchPackets) {
     throw std::runtime_error("the bench capture did not decode into 10000 + 10000 records");
   }
-  return state;
+}
+
+LoadedSession LoadBenchSession() {
+  LoadedSession loaded{std::make_unique<Session>(WindowSessionOptions()), {}};
+  loaded.result = loaded.session->LoadKissBytes(BenchCapture());
+  RequireWholePass(*loaded.session);
+  return loaded;
 }
 
 }  // namespace korvenix::bench

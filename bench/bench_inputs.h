@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "decoding/program_state.h"
+#include "capture/load_result.h"
+#include "session/session.h"
 #include "tools/sample_generator.h"
 
 namespace korvenix::bench {
@@ -26,7 +27,18 @@ const std::string& BenchServerLog();
 const std::string& BenchCapturePath();
 const std::string& BenchServerLogPath();
 
-// A fresh program state with the capture loaded (10000 records in each set).
-std::unique_ptr<ProgramState> LoadedState();
+// The window's session options: dump lines kept, "." as the decimal separator.
+SessionOptions WindowSessionOptions();
+
+// A fresh session with the capture loaded (10000 records in each set, 20000 dump lines), and
+// what the load returned. The session lives on the heap: windows keep a reference to it.
+struct LoadedSession {
+  std::unique_ptr<Session> session;
+  LoadResult result;
+};
+LoadedSession LoadBenchSession();
+
+// Throws unless the load put 10000 records into each set.
+void RequireWholePass(const Session& session);
 
 }  // namespace korvenix::bench

@@ -1,14 +1,15 @@
 // Benchmarks of the window on the 20000-packet pass, drawn offscreen: selecting and plotting a
-// channel, one record step, and the whole Open KISS File road.
+// channel, one record step, the end-of-load steps, the dump box, and the whole Open KISS File
+// road.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -16,6 +17,7 @@
 #include "bench_inputs.h"
 #include "window/channel_chart.h"
 #include "window/main_window.h"
+#include "window/tab_control.h"
 #include "window/window_dialogs.h"
 
 namespace korvenix::bench {
@@ -35,14 +37,23 @@ class BenchDialogs final : public WindowDialogs {
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
 };
 
-// A shown window over its own state, sized as the window design is.
+constexpr int kDumpTab = 2;
+
+// A shown window over a session of its own, empty or with the capture loaded, sized as the window
+// design is. The dump box fills only while the tab "Dump" is in front; the window opens on
+// "Telemetry".
 struct Window {
-  explicit Window(std::unique_ptr<ProgramState> loaded)
-      : state(std::move(loaded)), form(*state, dialogs, '.') {
+  explicit Window(bool dumpTabInFront = false)
+      : Window(LoadedSession{std::make_unique<Session>(WindowSessionOptions()), {}},
+               dumpTabInFront) {}
+  explicit Window(LoadedSession loaded, bool dumpTabInFront = false)
+      : session(std::move(loaded.session)), loadResult(loaded.result), form(*session, dialogs) {
+    if (dumpTabInFront) form.SSTab1->SetCurrentIndex(kDumpTab);
     form.show();
     QCoreApplication::processEvents();
   }
-  std::unique_ptr<ProgramState> state;
+  std::unique_ptr<Session> session;
+  LoadResult loadResult;
   BenchDialogs dialogs;
   Form1 form;
 };
@@ -51,26 +62,30 @@ void SettleEvents() {
   QCoreApplication::processEvents();
 }
 
+// A window over the loaded capture after its end-of-load steps.
+std::unique_ptr<Window> LoadedWindow() {
+  auto window = std::make_unique<Window>(LoadBenchSession());
+  window->form.FinishLoad(true, window->loadResult);
+  SettleEvents();
+  return window;
+}
+
 // PlotChannel over 10000 records and one repaint of the chart.
 void BM_PlotChannelRepaint(benchmark::State& bench) {
-  Window window(LoadedState());
-  window.form.FinishLoad(true);
-  SettleEvents();
+  const auto window = LoadedWindow();
   for (auto _ : bench) {
-    window.form.PlotChannel(kPlottedChannel);
-    window.form.MSChart1->repaint();
+    window->form.PlotChannel(kPlottedChannel);
+    window->form.MSChart1->repaint();
   }
-  if (window.form.MSChart1->RowCount() != kBenchPackets) bench.SkipWithError("wrong row count");
+  if (window->form.MSChart1->RowCount() != kBenchPackets) bench.SkipWithError("wrong row count");
 }
 BENCHMARK(BM_PlotChannelRepaint)->Unit(benchmark::kMillisecond);
 
 // The whole channel click: captions, 153 box colours, the plot and the scroll range.
 void BM_Option1Click(benchmark::State& bench) {
-  Window window(LoadedState());
-  window.form.FinishLoad(true);
-  SettleEvents();
+  const auto window = LoadedWindow();
   for (auto _ : bench) {
-    window.form.Option1_Click(kPlottedChannel);
+    window->form.Option1_Click(kPlottedChannel);
     SettleEvents();
   }
 }
@@ -79,10 +94,8 @@ BENCHMARK(BM_Option1Click)->Unit(benchmark::kMillisecond);
 // One record step: the scroll position moves by one and HScroll1_Change fills the 153 boxes;
 // with painted, also the event loop's repaint of what changed (the boxes and two captions).
 void RecordStep(benchmark::State& bench, bool painted) {
-  Window window(LoadedState());
-  window.form.FinishLoad(true);
-  SettleEvents();
-  QScrollBar* bar = window.form.HScroll1;
+  const auto window = LoadedWindow();
+  QScrollBar* bar = window->form.HScroll1;
   int position = 1;
   for (auto _ : bench) {
     position = position % kBenchPackets + 1;
@@ -90,7 +103,7 @@ void RecordStep(benchmark::State& bench, bool painted) {
       const QSignalBlocker quiet(bar);
       bar->setValue(position);
     }
-    window.form.HScroll1_Change();
+    window->form.HScroll1_Change();
     if (painted) SettleEvents();
   }
 }
@@ -105,36 +118,52 @@ void BM_HScroll1ChangePainted(benchmark::State& bench) {
 }
 BENCHMARK(BM_HScroll1ChangePainted)->Unit(benchmark::kMicrosecond);
 
-// The end-of-load steps alone in a fresh window over a loaded store: the dump box filled with
-// 20000 lines, channel 19 selected and plotted, the record shown.
-void BM_FinishLoad(benchmark::State& bench) {
+// The end-of-load steps alone in a fresh window over a session that has just read the capture:
+// channel 19 selected and plotted, the record shown, and with the tab "Dump" in front the dump
+// box filled with 20000 lines.
+void FinishLoadOnce(benchmark::State& bench, bool dumpTabInFront) {
   for (auto _ : bench) {
     bench.PauseTiming();
-    auto window = std::make_unique<Window>(LoadedState());
+    auto window = std::make_unique<Window>(dumpTabInFront);
+    window->loadResult = window->session->LoadKissBytes(BenchCapture());
     bench.ResumeTiming();
-    window->form.FinishLoad(true);
+    window->form.FinishLoad(true, window->loadResult);
     SettleEvents();
     bench.PauseTiming();
+    const int lines = window->form.Text3->document()->blockCount();
+    if (dumpTabInFront && lines != 2 * kBenchPackets) bench.SkipWithError("dump box not filled");
     window.reset();
     SettleEvents();
     bench.ResumeTiming();
   }
 }
+
+void BM_FinishLoad(benchmark::State& bench) {
+  FinishLoadOnce(bench, false);
+}
 BENCHMARK(BM_FinishLoad)->Unit(benchmark::kMillisecond);
 
-// The dump box alone: 20000 dump lines into an empty text box, as one insertion.
+void BM_FinishLoadDumpTab(benchmark::State& bench) {
+  FinishLoadOnce(bench, true);
+}
+BENCHMARK(BM_FinishLoadDumpTab)->Unit(benchmark::kMillisecond);
+
+// The dump box alone: 20000 dump lines made from the frames' bytes and put into an empty text
+// box as one insertion, as the window does when the tab "Dump" comes to the front.
 void BM_DumpBoxAppend(benchmark::State& bench) {
-  const auto state = LoadedState();
+  const LoadedSession loaded = LoadBenchSession();
+  const DumpLog& dump = loaded.session->Dump();
   for (auto _ : bench) {
     bench.PauseTiming();
     auto box = std::make_unique<QPlainTextEdit>();
     box->setReadOnly(true);
     bench.ResumeTiming();
-    QString text = QString::fromLatin1(state->view.dump.data(),
-                                       static_cast<qsizetype>(state->view.dump.size()));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.chop(1);
-    box->appendPlainText(text);
+    std::string text;
+    for (std::size_t i = 0; i < dump.LineCount(); ++i) {
+      if (i > 0) text += '\n';
+      dump.AppendLine(i, text);
+    }
+    box->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     bench.PauseTiming();
     box.reset();
     bench.ResumeTiming();
@@ -142,20 +171,23 @@ void BM_DumpBoxAppend(benchmark::State& bench) {
 }
 BENCHMARK(BM_DumpBoxAppend)->Unit(benchmark::kMillisecond);
 
-// File > Open KISS File of the 20000-packet capture in a fresh window: the reader, the end-of-load
-// steps (channel 19 plotted, the record shown) and the dump box filled. Making and closing the
-// window is left out of the time.
-void BM_OpenKissFile(benchmark::State& bench) {
+// File > Open KISS File of the 20000-packet capture in a fresh window: the reader and the
+// end-of-load steps (channel 19 plotted, the record shown), with the window on the tab it opens
+// with, or with "Dump" in front, which fills the dump box as well. Making and closing the window
+// is left out of the time.
+void OpenKissFile(benchmark::State& bench, bool dumpTabInFront) {
   const std::string& path = BenchCapturePath();
   for (auto _ : bench) {
     bench.PauseTiming();
-    auto window = std::make_unique<Window>(std::make_unique<ProgramState>());
+    auto window = std::make_unique<Window>(dumpTabInFront);
     bench.ResumeTiming();
     window->form.MenuFileOpen_Click();
     SettleEvents();
     bench.PauseTiming();
-    if (window->state->store.powerCount != kBenchPackets ||
-        window->form.Text3->document()->blockCount() != 2 * kBenchPackets) {
+    const bool dumpShown =
+        !dumpTabInFront || window->form.Text3->document()->blockCount() == 2 * kBenchPackets;
+    if (window->session->Store().Count(RecordSet::kPower) != kBenchPackets ||
+        window->session->Dump().LineCount() != 2 * kBenchPackets || !dumpShown) {
       bench.SkipWithError(("the load did not fill the window: " + path).c_str());
     }
     window.reset();
@@ -163,7 +195,16 @@ void BM_OpenKissFile(benchmark::State& bench) {
     bench.ResumeTiming();
   }
 }
+
+void BM_OpenKissFile(benchmark::State& bench) {
+  OpenKissFile(bench, false);
+}
 BENCHMARK(BM_OpenKissFile)->Unit(benchmark::kMillisecond);
+
+void BM_OpenKissFileDumpTab(benchmark::State& bench) {
+  OpenKissFile(bench, true);
+}
+BENCHMARK(BM_OpenKissFileDumpTab)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvenix::bench

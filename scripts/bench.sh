@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a build with benchmarks (the release preset by default) and the
-# whole-process comparison with the minimal reference decoder, and prints the figures.
+# Runs every benchmark of a build with benchmarks (the release preset by default), the
+# whole-process comparison with the minimal reference decoder and the window's start to its first
+# paint, and prints the figures.
 #
 #   scripts/bench.sh [BUILD_DIR]        BENCH_REPETITIONS (default 5) repeats each benchmark;
-#                                       WHOLE_RUNS (default 21) runs of each whole process.
+#                                       WHOLE_RUNS (default 21) rounds of the whole processes;
+#                                       START_RUNS (default 11) starts of the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 repetitions=${BENCH_REPETITIONS:-5}
 whole_runs=${WHOLE_RUNS:-21}
+start_runs=${START_RUNS:-11}
 
 benchmarks=("$build/bench/korvenix_bench_core")
 if [ -x "$build/bench/korvenix_bench_window" ]; then
@@ -18,6 +21,9 @@ else
   echo "bench.sh: no window benchmark in $build (built without the window?)" >&2
 fi
 
+results=$(mktemp -d "${TMPDIR:-/tmp}/korvenix-bench-XXXXXX")
+trap 'rm -rf "$results"' EXIT
+
 for program in "${benchmarks[@]}"; do
   [ -x "$program" ] || { echo "bench.sh: $program is missing; build $build first" >&2; exit 1; }
   echo "== $(basename "$program")"
@@ -25,19 +31,35 @@ for program in "${benchmarks[@]}"; do
   QT_QPA_PLATFORM=offscreen "$program" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true \
     --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$results/$(basename "$program").csv" --benchmark_out_format=csv \
     2> >(grep -v 'does not support propagateSizeHints' >&2) |
     grep -v -e '_mean ' -e '_stddev ' -e '_cv '
 done
 
+# verdict NAME LIMIT_MS: the benchmark's median wall time (its only run when not repeated)
+# against its target.
+verdict() {
+  cat "$results"/*.csv | awk -F, -v name="$1" -v limit="$2" '
+    function ms(value, unit) {
+      return value * (unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1)
+    }
+    $1 == "\"" name "_median\"" { median = ms($3, $5) }
+    $1 == "\"" name "\"" { single = ms($3, $5) }
+    END {
+      if (median == "") median = single
+      if (median == "") { printf "  %-24s not measured        target <= %g ms: NOT MET\n", name, limit; exit }
+      printf "  %-24s %10.3f ms   target <= %g ms: %s\n", name, median, limit,
+        (median <= limit) ? "MET" : "NOT MET"
+    }'
+}
+
+echo "== benchmark targets (median wall time)"
+verdict BM_OpenKissFile 40
+verdict BM_PlotChannelRepaint 5
+verdict BM_HScroll1Change 2
+
 echo "== whole process"
 bench/whole_process.sh "$build" "$whole_runs"
 
-cat <<'TARGETS'
-== targets (medians)
-  korvenix-decode capture -> CSV      <= 1.00 x minimal reference (aim 0.75)
-  korvenix-decode server log -> CSV   <= 1.50 x minimal reference
-  peak RSS of korvenix-decode         <= 64 MiB
-  BM_PlotChannelRepaint               <= 5 ms
-  BM_HScroll1Change                   <= 2 ms
-  BM_OpenKissFile                     <= 150 ms
-TARGETS
+echo "== window start"
+bench/window_start.sh "$build" "$start_runs"
