@@ -59,13 +59,23 @@ TEST(ValueFormatTest, AppendsToExistingText) {
 namespace korvenix {
 namespace {
 
+// The exhaustive comparisons run in the normal build; under the sanitizers, which watch memory
+// and arithmetic rather than results, a spread sample of the same values is enough.
+#ifdef KORVENIX_SANITIZED
+constexpr std::uint32_t kValueStride = 61;
+constexpr int kAwkwardValues = 5000;
+#else
+constexpr std::uint32_t kValueStride = 1;
+constexpr int kAwkwardValues = 200000;
+#endif
+
 // The fast formatter must give the reference text for every value a channel can hold.
 TEST(ValueFormatTest, FastPathAgreesWithReferenceForEveryRawFieldValue) {
   for (int i = 0; i < kChannelCount; ++i) {
     const Channel& c = ChannelAt(i);
     const std::uint32_t limit = c.width == FieldWidth::kU8 ? 0x100 : 0x10000;
     for (const Conversion* conversion : {&c.fu3, &c.fu4}) {
-      for (std::uint32_t x = 0; x < limit; ++x) {
+      for (std::uint32_t x = 0; x < limit; x += kValueStride) {
         const double value = conversion->Apply(x);
         const std::string fast = FormatValue(value, DisplayFormat::kFixed2, ',');
         if (fast != detail::FormatFixedExact(value, 2, ',')) {
@@ -86,7 +96,7 @@ TEST(ValueFormatTest, FastPathAgreesWithReferenceOnAwkwardValues) {
   };
   std::vector<double> values = {0.005,  0.015,  0.125, 1.005,   2.675, 1e15 + 0.5,
                                 9.1e13, 4.5e15, 1e300, -1e-300, 5e-324};
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < kAwkwardValues; ++i) {
     const double magnitude =
         std::ldexp(static_cast<double>(next() >> 11) * 0x1p-53, static_cast<int>(next() % 60) - 10);
     values.push_back(i % 2 ? -magnitude : magnitude);
