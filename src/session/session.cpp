@@ -1,11 +1,14 @@
 #include "session/session.h"
 
+#include <algorithm>
+
 #include "capture/kiss_reader.h"
 #include "capture/server_log_reader.h"
 #include "export/csv_builder.h"
 #include "export/dump_text.h"
 #include "export/record_list.h"
 #include "io/output.h"
+#include "io/path_identity.h"
 
 namespace korvenix {
 
@@ -14,6 +17,12 @@ Session::Session(SessionOptions options) : options_(options), store_(options.rec
 void Session::ResetCounts() {
   store_.ResetCounts();
   decoder_.ResetSkipped();
+  loadedInputs_.clear();
+}
+
+bool Session::IsLoadedInput(const std::string& path) const {
+  return std::any_of(loadedInputs_.begin(), loadedInputs_.end(),
+                     [&](const std::string& input) { return SameFile(input, path); });
 }
 
 DecodeTarget Session::Target() {
@@ -27,6 +36,7 @@ LoadResult Session::Note(LoadResult result) {
 }
 
 LoadResult Session::LoadKissFile(const std::string& path) {
+  loadedInputs_.push_back(path);
   return Note(ReadKissFile(Target(), path, options_.input));
 }
 
@@ -36,6 +46,7 @@ LoadResult Session::LoadKissBytes(std::span<const std::uint8_t> bytes) {
 
 LoadResult Session::LoadServerLog(const std::string& path) {
   dump_.Clear();
+  loadedInputs_.push_back(path);
   return Note(ReadServerLogFile(Target(), path, options_.input));
 }
 

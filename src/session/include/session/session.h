@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "capture/load_result.h"
 #include "decoding/decoder.h"
@@ -48,6 +49,11 @@ class Session {
   // A server-log load empties the dump first, also when the file cannot be read.
   LoadResult LoadServerLog(const std::string& path);
   LoadResult LoadServerLogText(std::string_view text);
+
+  // The files read since the last ResetCounts, in reading order.
+  const std::vector<std::string>& LoadedInputs() const { return loadedInputs_; }
+  // Whether path names one of them (after links, "." and ".."): no export may replace one.
+  bool IsLoadedInput(const std::string& path) const;
 
   // The file the exports are named after: the capture or log read last.
   const std::string& InputPath() const { return inputPath_; }
@@ -88,6 +94,7 @@ class Session {
   DumpSink* dumpStream_ = nullptr;
   std::optional<FlightUnit> lastUnit_;
   std::string inputPath_;
+  std::vector<std::string> loadedInputs_;
 };
 
 }  // namespace korvenix

@@ -1,0 +1,117 @@
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "export/dump_text.h"
+#include "support/temp_folder.h"
+#include "tools/sample_generator.h"
+
+namespace korvenix {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
+std::string CaptureText(const SampleOptions& options) {
+  const auto bytes = MakeKissCapture(options);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+SessionOptions SmallStore() {
+  SessionOptions options;
+  options.recordCapacity = 50;
+  return options;
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  Session session{SmallStore()};
+};
+
+TEST_F(SessionTest, CapturesAddToTheDumpAndALogReplacesIt) {
+  WriteWholeFile(folder.File("a.kss"), CaptureText({3, 1, 1}));
+  WriteWholeFile(folder.File("b.log"), MakeServerLog({2, 0, 2}));
+  session.ResetCounts();
+  session.LoadKissFile(folder.File("a.kss"));
+  session.LoadKissFile(folder.File("a.kss"));
+  EXPECT_EQ(session.Dump().LineCount(), 8u);
+  EXPECT_EQ(session.Store().Count(RecordSet::kPower), 6);
+
+  session.ResetCounts();
+  const LoadResult log = session.LoadServerLog(folder.File("b.log"));
+  EXPECT_EQ(log.framesDecoded, 2);
+  EXPECT_EQ(session.Dump().LineCount(), 2u);
+  EXPECT_TRUE(session.Dump().Line(0).starts_with("C0 88 6E"));
+
+  // A log that cannot be read still replaces the dump.
+  session.ResetCounts();
+  EXPECT_FALSE(session.LoadServerLog(folder.File("missing.log")).readable);
+  EXPECT_TRUE(session.Dump().Empty());
+}
+
+TEST_F(SessionTest, LabelAndRtcOfTheLastPacketsCarryAcrossLoads) {
+  EXPECT_EQ(session.FlightUnitLabel(), "");
+  EXPECT_EQ(session.LastTelemetryRtcText(), "");
+  session.LoadKissBytes(MakeKissCapture({4, 1, 1}));  // P3 P3 P3 T3 P4: ends with FU4
+  EXPECT_EQ(session.FlightUnitLabel(), "FU4");
+  EXPECT_EQ(session.LastTelemetryRtcText(), "RTC: 16/03/17 09:05:28");
+  session.ResetCounts();
+  session.LoadKissBytes({});
+  EXPECT_EQ(session.FlightUnitLabel(), "FU4");
+  EXPECT_EQ(session.LastTelemetryRtcText(), "RTC: 16/03/17 09:05:28");
+}
+
+TEST_F(SessionTest, KnowsTheInputsOfTheCurrentLoad) {
+  WriteWholeFile(folder.File("a.kss"), CaptureText({1, 0, 1}));
+  std::filesystem::create_directory(folder.File("sub"));
+  session.ResetCounts();
+  session.LoadKissFile(folder.File("a.kss"));
+  EXPECT_EQ(session.LoadedInputs(), std::vector<std::string>{folder.File("a.kss")});
+  EXPECT_TRUE(session.IsLoadedInput(folder.File("sub/../a.kss")));
+  EXPECT_FALSE(session.IsLoadedInput(folder.File("a.csv")));
+  session.ResetCounts();  // a new load forgets the old inputs
+  EXPECT_FALSE(session.IsLoadedInput(folder.File("a.kss")));
+}
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(SessionTest, ExportsWriteWhatTheStoreHolds) {
+  session.LoadKissBytes(MakeKissCapture({5, 2, 3}));
+  ASSERT_TRUE(session.WriteCsv(folder.File("out.csv")).ok);
+  ASSERT_TRUE(session.WriteRecordList(folder.File("list.txt")).ok);
+  ASSERT_TRUE(session.WriteDump(folder.File("dump.txt")).ok);
+  ASSERT_TRUE(session.WriteReport(folder.File("out.tlm"), session.GridTextsOf(2)).ok);
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("out.csv"))), 6u);
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("list.txt"))), 8u);
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("dump.txt"))), 7u);
+  EXPECT_EQ(LineCount(ReadWholeFile(folder.File("out.tlm"))), 79u);
+}
+
+TEST_F(SessionTest, AStreamedDumpHoldsWhatAKeptOneWouldShow) {
+  const auto capture = MakeKissCapture({6, 2, 4, true});
+  session.LoadKissBytes(capture);
+  std::ostringstream kept;
+  WriteDump(kept, session.Dump());
+
+  SessionOptions options = SmallStore();
+  options.keepDump = false;
+  Session streaming(options);
+  std::ostringstream streamed;
+  DumpWriter writer(streamed);
+  streaming.StreamDumpTo(&writer);
+  streaming.LoadKissBytes(capture);
+  streaming.StreamDumpTo(nullptr);
+  EXPECT_EQ(streamed.str(), kept.str());
+  EXPECT_TRUE(streaming.Dump().Empty());
+}
+
+}  // namespace
+}  // namespace korvenix
