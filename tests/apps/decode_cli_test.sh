@@ -122,14 +122,24 @@ TABLE
     [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
     ;;
   endless_input_in_bounded_memory)
-    # An endless input is decoded in constant memory: under a 64 MiB address-space limit the run
-    # neither fails nor grows until the signal ends it.
-    bash -c 'ulimit -v 65536 && exec timeout --preserve-status -s INT 2 "$@"' limit \
-      "$decoder" /dev/urandom --csv out.csv >"$work/stdout" 2>"$work/stderr"
+    # An endless input is decoded in constant memory: the peak resident size after half a second
+    # and after two seconds of random bytes is the same, until a signal ends the run.
+    "$decoder" /dev/urandom --csv out.csv >"$work/stdout" 2>"$work/stderr" &
+    pid=$!
+    peak() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status"; }
+    sleep 0.5
+    early=$(peak)
+    sleep 1.5
+    late=$(peak)
+    # SIGTERM: a background job of a shell without job control starts with SIGINT ignored.
+    kill -TERM "$pid"
+    wait "$pid"
     code=$?
     err=$(cat "$work/stderr")
-    expect_code 130
-    expect_err_has "stopped by signal 2"
+    expect_code 143
+    expect_err_has "stopped by signal 15"
+    [ -n "$early" ] && [ -n "$late" ] || fail "no memory figures read"
+    [ $((late - early)) -le 4096 ] || fail "memory grew from $early kB to $late kB"
     ;;
   escaped_names)
     # A control character in a name reaches the terminal escaped, never as a command.
