@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "window_logic/grid_layout.h"
 #include "window/window_fonts.h"
+#include "window_logic/grid_layout.h"
 
 namespace korvenix {
 namespace {

@@ -11,28 +11,27 @@ namespace korvenix {
 QString QtFileFilter(std::string_view filter) {
   QStringList entries;
   for (const DialogFilter& entry : SplitDialogFilter(filter)) {
-    const QString description = QString::fromStdString(entry.description);
-    const QString pattern = QString::fromStdString(entry.pattern);
-    // Qt reads the patterns from the parenthesis at the end of each entry.
-    if (description.endsWith("(" + pattern + ")")) {
-      entries << description;
-    } else {
-      entries << description + " (" + pattern + ")";
-    }
+    // Qt reads the patterns from the parenthesis at the end of each entry; the dialogs hide that
+    // parenthesis, so the user reads the description as written. "*.*" would list only names
+    // with a dot here: "All Files" must list every file.
+    const std::string pattern = entry.pattern == "*.*" ? "*" : entry.pattern;
+    entries << QString::fromStdString(entry.description + " (" + pattern + ")");
   }
   return entries.join(";;");
 }
 
 std::optional<QStringList> QtWindowDialogs::ChooseKissFiles(QWidget* parent,
                                                             const QString& filter) {
-  const QStringList files = QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+  const QStringList files = QFileDialog::getOpenFileNames(
+      parent, QString(), QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
   if (files.isEmpty()) return std::nullopt;
   return files;
 }
 
 QString QtWindowDialogs::ChooseServerLog(QWidget* parent, const QString& filter) {
   QString selected = filter.section(";;", 0, 0);
-  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, &selected);
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, &selected,
+                                      QFileDialog::HideNameFilterDetails);
 }
 
 void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& title,

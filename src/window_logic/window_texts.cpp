@@ -41,15 +41,19 @@ std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const Rec
   return texts;
 }
 
+std::string TimeSpanText(std::string_view first, std::string_view last) {
+  std::string caption = "time span: ";
+  caption += first;
+  caption += " -> ";
+  caption += last;
+  return caption;
+}
+
 std::optional<std::string> TimeSpanCaption(const RecordStore& store, int channel) {
   const RecordSet set = RecordSetOf(channel);
   const int count = store.Count(set);
   if (!store.IsRecordNumber(count)) return std::nullopt;
-  std::string caption = "time span: ";
-  caption += store.At(set, 1).TimeText();
-  caption += " -> ";
-  caption += store.At(set, count).TimeText();
-  return caption;
+  return TimeSpanText(store.At(set, 1).TimeText(), store.At(set, count).TimeText());
 }
 
 std::optional<std::string> RtcCaptionOfRecord(const RecordStore& store, int channel,

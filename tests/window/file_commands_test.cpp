@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,6 +24,7 @@
 #include "export/dump_text.h"
 #include "export/tlm_report.h"
 #include "fake_dialogs.h"
+#include "form1_widgets.h"
 #include "session/session.h"
 #include "tools/sample_generator.h"
 #include "window/channel_chart.h"
@@ -86,7 +86,7 @@ class FileCommandsTest : public QObject {
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
     form->Form_Load(folder->path());
-    form->SSTab1->SetCurrentIndex(2);  // the dump box fills while its tab is in front
+    w().SSTab1()->SetCurrentIndex(2);  // the dump box fills while its tab is in front
     savedPath = qgetenv("PATH");
   }
   void cleanup() {
@@ -107,36 +107,37 @@ class FileCommandsTest : public QObject {
     dialogs->kissAnswer = QStringList{c, a, b};
     form->MenuFileOpen_Click();
 
-    QCOMPARE(dialogs->kissFilters,
-             QStringList{"Log Files (*.kss);;Text Files (*.txt);;All Files (*.*)"});
-    QCOMPARE(form->List3,
+    QCOMPARE(
+        dialogs->kissFilters,
+        QStringList{"Log Files (*.kss) (*.kss);;Text Files (*.txt) (*.txt);;All Files (*.*) (*)"});
+    QCOMPARE(form->LastSelection(),
              (std::vector<std::string>{a.toStdString(), b.toStdString(), c.toStdString()}));
     QCOMPARE(QString::fromStdString(session->InputPath()), c);
-    QCOMPARE(form->Text4->text(), c);
+    QCOMPARE(w().Text4()->FullText(), c);
     QCOMPARE(Count(RecordSet::kPower), 18);
     QCOMPARE(Count(RecordSet::kTelemetry), 6);
-    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(DumpOf(a) + DumpOf(b) + DumpOf(c)));
+    QCOMPARE(w().DumpText(), DumpBoxText(DumpOf(a) + DumpOf(b) + DumpOf(c)));
     // End of the load: channel 19 over the power set, the record at the position shown.
     QCOMPARE(form->CurrentChannel(), 19);
-    QVERIFY(form->Option1[19]->isChecked());
-    QCOMPARE(form->MSChart1->RowCount(), 18);
-    QCOMPARE(form->HScroll1->maximum(), 18);
-    QCOMPARE(form->Text2->text(), QString("#1 / 18"));
-    QVERIFY(!form->Text1[0]->text().isEmpty());
-    QCOMPARE(form->Label4->text(), QString::fromStdString(std::string(session->FlightUnitLabel())));
+    QVERIFY(w().Option1(19)->isChecked());
+    QCOMPARE(form->MSChart1()->RowCount(), 18);
+    QCOMPARE(w().HScroll1()->maximum(), 18);
+    QCOMPARE(w().Text2()->text(), QString("#1 / 18"));
+    QVERIFY(!w().Text1(0)->text().isEmpty());
+    QCOMPARE(w().Label4()->text(), QString::fromStdString(std::string(session->FlightUnitLabel())));
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
   void cancelAtFirstUseReadsNothing() {
-    for (QLineEdit* box : form->Text1) box->setText("old");
+    for (int i = 0; i < kChannelCount; ++i) w().Text1(i)->setText("old");
     session->LoadKissBytes(MakeKissCapture(SampleOptions{5, 0, 1}));
     dialogs->kissAnswer.reset();
     form->MenuFileOpen_Click();
     QCOMPARE(Count(RecordSet::kPower), 0);
     QCOMPARE(Count(RecordSet::kTelemetry), 0);
-    for (const QLineEdit* box : form->Text1) QVERIFY(box->text().isEmpty());
+    for (int i = 0; i < kChannelCount; ++i) QVERIFY(w().Text1(i)->text().isEmpty());
     QVERIFY(session->InputPath().empty());
-    QVERIFY(form->Text3->toPlainText().isEmpty());
+    QVERIFY(w().DumpText().isEmpty());
   }
 
   void cancelAfterASelectionReadsItAgain() {
@@ -152,7 +153,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(Count(RecordSet::kPower), 9);
     QCOMPARE(Count(RecordSet::kTelemetry), 3);
     const std::string once = DumpOf(a) + DumpOf(b);
-    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(once + once));
+    QCOMPARE(w().DumpText(), DumpBoxText(once + once));
     QCOMPARE(QString::fromStdString(session->InputPath()), b);
   }
 
@@ -175,7 +176,7 @@ class FileCommandsTest : public QObject {
     QVERIFY(dialogs->messages[0].title.isEmpty());
     QVERIFY(!dialogs->messages[0].informationIcon);
     QCOMPARE(Count(RecordSet::kPower), 0);
-    QCOMPARE(form->List3, std::vector<std::string>{kept.toStdString()});
+    QCOMPARE(form->LastSelection(), std::vector<std::string>{kept.toStdString()});
   }
 
   void aFileThatCannotBeReadIsNamedOnTheStatusLine() {
@@ -184,8 +185,8 @@ class FileCommandsTest : public QObject {
     WriteCapture(good, 2, 1, 1);
     dialogs->kissAnswer = QStringList{good, missing};
     form->MenuFileOpen_Click();
-    QVERIFY2(form->Text4->text().startsWith(missing + " could not be read"),
-             qPrintable(form->Text4->text()));
+    QVERIFY2(w().Text4()->FullText().startsWith(missing + " could not be read"),
+             qPrintable(w().Text4()->FullText()));
     QCOMPARE(Count(RecordSet::kPower), 2);
   }
 
@@ -195,9 +196,9 @@ class FileCommandsTest : public QObject {
     dialogs->kissAnswer = QStringList{big};
     form->MenuFileOpen_Click();
     QCOMPARE(Count(RecordSet::kPower), kRecordCapacity);
-    QVERIFY2(form->Text4->text().startsWith(big + " - 7 packets skipped"),
-             qPrintable(form->Text4->text()));
-    QCOMPARE(form->HScroll1->maximum(), kRecordCapacity);
+    QVERIFY2(w().Text4()->FullText().startsWith(big + " - 7 packets skipped"),
+             qPrintable(w().Text4()->FullText()));
+    QCOMPARE(w().HScroll1()->maximum(), kRecordCapacity);
   }
 
   void serverLogCancelEmptiesTheInputPathAndKeepsTheRecords() {
@@ -205,15 +206,16 @@ class FileCommandsTest : public QObject {
     WriteCapture(a, 4, 2, 1);
     dialogs->kissAnswer = QStringList{a};
     form->MenuFileOpen_Click();
-    const QString dump = form->Text3->toPlainText();
+    const QString dump = w().DumpText();
     dialogs->logAnswer.clear();
     form->MnuOpenServerLog_Click();
-    QCOMPARE(dialogs->logFilters, QStringList{"Log Files (Text Files (*.log);;All Files (*.*)"});
+    QCOMPARE(dialogs->logFilters,
+             QStringList{"Log Files (Text Files (*.log) (*.log);;All Files (*.*) (*)"});
     QVERIFY(session->InputPath().empty());
     QCOMPARE(Count(RecordSet::kPower), 4);
-    QCOMPARE(form->Text3->toPlainText(), dump);
+    QCOMPARE(w().DumpText(), dump);
     form->WriteCSVFile_Click();
-    QCOMPARE(form->Text4->text(), QString("no input file"));
+    QCOMPARE(w().Text4()->FullText(), QString("no input file"));
   }
 
   void serverLogAfterCapturesShowsOnlyTheLog() {
@@ -230,9 +232,9 @@ class FileCommandsTest : public QObject {
     QCOMPARE(Count(RecordSet::kTelemetry), 3);
     Session alone;
     alone.LoadServerLog(log.toStdString());
-    QCOMPARE(form->Text3->toPlainText(), DumpBoxText(DumpText(alone)));
-    QCOMPARE(form->Text4->text(), log);
-    QCOMPARE(form->HScroll1->maximum(), 6);
+    QCOMPARE(w().DumpText(), DumpBoxText(DumpText(alone)));
+    QCOMPARE(w().Text4()->FullText(), log);
+    QCOMPARE(w().HScroll1()->maximum(), 6);
   }
 
   void exportsMatchTheBuildersOnARealLoad() {
@@ -240,18 +242,18 @@ class FileCommandsTest : public QObject {
     WriteCapture(capture, 12, 5, 4);
     dialogs->kissAnswer = QStringList{capture};
     form->MenuFileOpen_Click();
-    form->HScroll1->setValue(3);
+    w().HScroll1()->setValue(3);
 
     form->WriteCSVFile_Click();
     const QString csvPath = folder->filePath("cap.csv");
-    QCOMPARE(form->Text4->text(), csvPath + " has been written");
+    QCOMPARE(w().Text4()->FullText(), csvPath + " has been written");
     std::ostringstream csv;
     WriteCsv(csv, session->Store(), '.');
     QCOMPARE(ReadFile(csvPath), QByteArray::fromStdString(csv.str()));
 
     form->WriteTLMFile_Click();
     const QString tlmPath = folder->filePath("cap.tlm");
-    QCOMPARE(form->Text4->text(), tlmPath + " has been written");
+    QCOMPARE(w().Text4()->FullText(), tlmPath + " has been written");
     std::ostringstream tlm;
     WriteTlmReport(
         tlm, GridTextsOfRecord(session->Store(), 3, std::string(session->FlightUnitLabel()), '.'));
@@ -260,8 +262,8 @@ class FileCommandsTest : public QObject {
 
   void theReportPrintsWhatTheGridShows() {
     session->SetInputPath(folder->filePath("typed.kss").toStdString());
-    form->Text1[0]->setText("123456789012");
-    form->Label4->setText("FU3");
+    w().Text1(0)->setText("123456789012");
+    w().Label4()->setText("FU3");
     form->WriteTLMFile_Click();
     const QByteArray report = ReadFile(folder->filePath("typed.tlm"));
     QVERIFY(report.startsWith("KORVENIX FU3 Telemetry Decoder"));
@@ -284,16 +286,16 @@ class FileCommandsTest : public QObject {
     QVERIFY(QDir(folder->path()).mkpath("my.data"));
     session->SetInputPath(folder->filePath(input).toStdString());
     form->WriteCSVFile_Click();
-    QCOMPARE(form->Text4->text(), folder->filePath(csv) + " has been written");
+    QCOMPARE(w().Text4()->FullText(), folder->filePath(csv) + " has been written");
     QVERIFY(QFile::exists(folder->filePath(csv)));
   }
 
   void noInputFileWritesNothing() {
     form->WriteCSVFile_Click();
-    QCOMPARE(form->Text4->text(), QString("no input file"));
-    form->Text4->clear();
+    QCOMPARE(w().Text4()->FullText(), QString("no input file"));
+    w().Text4()->clear();
     form->WriteTLMFile_Click();
-    QCOMPARE(form->Text4->text(), QString("no input file"));
+    QCOMPARE(w().Text4()->FullText(), QString("no input file"));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
   }
 
@@ -301,7 +303,7 @@ class FileCommandsTest : public QObject {
     const QString target = folder->filePath("gone/capture.csv");
     session->SetInputPath(folder->filePath("gone/capture.kss").toStdString());
     form->WriteCSVFile_Click();
-    const QString status = form->Text4->text();
+    const QString status = w().Text4()->FullText();
     QVERIFY2(status.startsWith("could not be written: " + target + ": "), qPrintable(status));
     QVERIFY(!status.contains("has been written"));
   }
@@ -328,9 +330,9 @@ class FileCommandsTest : public QObject {
     limited.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     form->WriteCSVFile_Click();
-    const QString csvStatus = form->Text4->text();
+    const QString csvStatus = w().Text4()->FullText();
     form->SaveScreenshot();
-    const QString shotStatus = form->Text4->text();
+    const QString shotStatus = w().Text4()->FullText();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -340,8 +342,8 @@ class FileCommandsTest : public QObject {
     QCOMPARE(ReadFile(bitmap), QByteArray("previous bitmap"));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
              (QStringList{"cap.bmp", "cap.csv", "cap.kss"}));
-    QVERIFY(form->Check1->isVisible());
-    QVERIFY(form->Command1->isVisible());
+    QVERIFY(w().Check1()->isVisible());
+    QVERIFY(w().Command1()->isVisible());
   }
 
   void screenshotSavesTheClientAreaAndStartsTheConverter() {
@@ -362,12 +364,12 @@ class FileCommandsTest : public QObject {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QImage withControls = form->centralWidget()->grab().toImage();
-    form->Command1->click();
+    w().Command1()->click();
 
     const QString bitmap = shots + "/pass one.bmp";
-    QCOMPARE(form->Text4->text(), shots + "/pass one.png converted and saved");
-    QVERIFY(form->Check1->isVisible());
-    QVERIFY(form->Command1->isVisible());
+    QCOMPARE(w().Text4()->FullText(), shots + "/pass one.png converted and saved");
+    QVERIFY(w().Check1()->isVisible());
+    QVERIFY(w().Command1()->isVisible());
     QTRY_VERIFY(QFile::exists(record));
     QCOMPARE(QString::fromUtf8(ReadFile(record)).split('\n', Qt::SkipEmptyParts),
              (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
@@ -378,12 +380,12 @@ class FileCommandsTest : public QObject {
     QCOMPARE(saved.size(), withControls.size());
     // Neither "S" nor "B" is in the picture: where they stood it differs from the window.
     for (QWidget* control :
-         {static_cast<QWidget*>(form->Command1), static_cast<QWidget*>(form->Check1)}) {
+         {static_cast<QWidget*>(w().Command1()), static_cast<QWidget*>(w().Check1())}) {
       const QRect area(control->mapTo(form->centralWidget(), QPoint(0, 0)), control->size());
       QVERIFY(saved.copy(area).convertToFormat(QImage::Format_RGB32) !=
               withControls.copy(area).convertToFormat(QImage::Format_RGB32));
     }
-    const QPoint buttonCentre = form->Command1->geometry().center();
+    const QPoint buttonCentre = w().Command1()->geometry().center();
     QCOMPARE(saved.pixelColor(buttonCentre), QColor(240, 240, 240));
   }
 
@@ -397,7 +399,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(dialogs->messages[0].text, QString("nconvert.exe not found"));
     QCOMPARE(dialogs->messages[0].title, QString("Error"));
     QVERIFY(dialogs->messages[0].informationIcon);
-    QCOMPARE(form->Text4->text(), folder->filePath("orbit12.bmp") + " saved");
+    QCOMPARE(w().Text4()->FullText(), folder->filePath("orbit12.bmp") + " saved");
     QVERIFY(QFile::exists(folder->filePath("orbit12.bmp")));
   }
 
@@ -422,11 +424,11 @@ class FileCommandsTest : public QObject {
     QFile::remove(folder->filePath("conf.ini"));
     form->show();
     form->SaveScreenshot();
-    QVERIFY2(form->Text4->text().startsWith(status.replace("<tmp>", folder->path())),
-             qPrintable(form->Text4->text()));
+    QVERIFY2(w().Text4()->FullText().startsWith(status.replace("<tmp>", folder->path())),
+             qPrintable(w().Text4()->FullText()));
     QVERIFY(dialogs->messages.empty());
-    QVERIFY(form->Check1->isVisible());
-    QVERIFY(form->Command1->isVisible());
+    QVERIFY(w().Check1()->isVisible());
+    QVERIFY(w().Command1()->isVisible());
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
   }
 
@@ -438,6 +440,7 @@ class FileCommandsTest : public QObject {
     form->Form_Load(folder->path());
   }
   int Count(RecordSet set) const { return session->Store().Count(set); }
+  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
 
   std::unique_ptr<Session> session;
   std::unique_ptr<FakeDialogs> dialogs;

@@ -7,13 +7,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QtTest>
 
 #include "fake_dialogs.h"
+#include "form1_widgets.h"
 #include "test_records.h"
 #include "window/channel_chart.h"
 #include "window/info_window.h"
@@ -56,45 +56,53 @@ class Form1Test : public QObject {
 
   void startsWithTheTelemetryTabAndEmptyControls() {
     QCOMPARE(form->windowTitle(), QString("KORVENIX-II Telemetry Decoder (QX7ZZ)"));
-    QCOMPARE(form->SSTab1->CurrentIndex(), 1);
-    QCOMPARE(form->SSTab1->TabBar()->tabText(0), QString("Power"));
-    QCOMPARE(form->SSTab1->TabBar()->tabText(1), QString("Telemetry"));
-    QCOMPARE(form->SSTab1->TabBar()->tabText(2), QString("Dump"));
-    QCOMPARE(form->HScroll1->minimum(), 1);
-    QCOMPARE(form->HScroll1->maximum(), 32767);
-    QCOMPARE(form->HScroll1->value(), 1);
-    QVERIFY(form->Check1->isChecked());
-    QVERIFY(form->Frame1->title().isEmpty());
-    QVERIFY(form->Text2->text().isEmpty());
-    QVERIFY(form->Text3->toPlainText().isEmpty());
-    for (const QRadioButton* option : form->Option1) QVERIFY(!option->isChecked());
+    QCOMPARE(w().SSTab1()->CurrentIndex(), 1);
+    QCOMPARE(w().SSTab1()->TabBar()->tabText(0), QString("Power"));
+    QCOMPARE(w().SSTab1()->TabBar()->tabText(1), QString("Telemetry"));
+    QCOMPARE(w().SSTab1()->TabBar()->tabText(2), QString("Dump"));
+    QCOMPARE(w().HScroll1()->minimum(), 1);
+    QCOMPARE(w().HScroll1()->maximum(), 32767);
+    QCOMPARE(w().HScroll1()->value(), 1);
+    QVERIFY(w().Check1()->isChecked());
+    QVERIFY(w().Frame1()->title().isEmpty());
+    QVERIFY(w().Text2()->text().isEmpty());
+    QVERIFY(w().DumpText().isEmpty());
+    for (int i = 0; i < kChannelCount; ++i) QVERIFY(!w().Option1(i)->isChecked());
   }
 
+  // The design's arrangement in the fonts in use: columns at one left edge on both tabs, rows at
+  // one spacing, value box and unit label right of the option button, in that order.
   void gridPlacesChannelsAsDesigned_data() {
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("tab");
-    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
-    QTest::newRow("FISCE_STATUS, Telemetry column 1 row 2")
-        << 152 << 1 << QPoint(8, 48) << "FISCE_STATUS";
+    QTest::newRow("FISCE_STATUS, Telemetry column 1 row 2") << 152 << 1 << 1 << 2 << "FISCE_STATUS";
     QTest::newRow("LAST_NACK_CMD, Telemetry column 1 row 25")
-        << 129 << 1 << QPoint(8, 416) << "LAST_NACK_CMD";
-    QTest::newRow("CMD_CNT, Power column 1 row 1") << 0 << 0 << QPoint(8, 32) << "CMD_CNT";
+        << 129 << 1 << 1 << 25 << "LAST_NACK_CMD";
+    QTest::newRow("CMD_CNT, Power column 1 row 1") << 0 << 0 << 1 << 1 << "CMD_CNT";
     QTest::newRow("PIC_RES_FLAGS, Telemetry column 2 row 26")
-        << 77 << 1 << QPoint(232, 432) << "PIC_RES_FLAGS";
-    QTest::newRow("channel 76, Power column 2 row 26") << 76 << 0 << QPoint(232, 432) << QString();
+        << 77 << 1 << 2 << 26 << "PIC_RES_FLAGS";
+    QTest::newRow("channel 76, Power column 2 row 26") << 76 << 0 << 2 << 26 << QString();
+    QTest::newRow("channel 75, Power column 3 row 26") << 75 << 0 << 3 << 26 << QString();
   }
   void gridPlacesChannelsAsDesigned() {
     QFETCH(int, channel);
     QFETCH(int, tab);
-    QFETCH(QPoint, topLeft);
+    QFETCH(int, column);
+    QFETCH(int, row);
     QFETCH(QString, name);
-    const auto i = static_cast<std::size_t>(channel);
-    QCOMPARE(form->Option1[i]->parentWidget(), form->SSTab1->Page(tab));
-    QCOMPARE(form->Option1[i]->pos(), topLeft);
-    QCOMPARE(form->Text1[i]->pos(), topLeft + QPoint(120, 0));
-    QCOMPARE(form->Label1[i]->pos(), topLeft + QPoint(176, 0));
-    if (!name.isEmpty()) QCOMPARE(form->Option1[i]->text(), name);
+    const int columnHead[] = {0, 25, 50};  // row 1 of each Power column
+    const QPoint first = w().Option1(0)->pos();
+    const int pitch = w().Option1(1)->y() - first.y();
+    QCOMPARE(w().Option1(channel)->parentWidget(), w().SSTab1()->Page(tab));
+    QCOMPARE(w().Option1(channel)->pos(),
+             QPoint(w().Option1(columnHead[column - 1])->x(), first.y() + (row - 1) * pitch));
+    QCOMPARE(w().Text1(channel)->y(), w().Option1(channel)->y());
+    QVERIFY(w().Text1(channel)->x() > w().Option1(channel)->x());
+    QVERIFY(w().Label1(channel)->x() > w().Text1(channel)->geometry().right());
+    if (!name.isEmpty()) QCOMPARE(w().Option1(channel)->text(), name);
   }
 
   void infoOpenedTwiceIsOneWindow() {
@@ -119,127 +127,127 @@ class Form1Test : public QObject {
   void loadEndSelectsChannel19() {
     Load(120, 40);
     QCOMPARE(form->CurrentChannel(), 19);
-    QCOMPARE(form->Frame1->title(), QString("SA2_V (V)"));
-    QVERIFY(form->Option1[19]->isChecked());
+    QCOMPARE(w().Frame1()->title(), QString("SA2_V (V)"));
+    QVERIFY(w().Option1(19)->isChecked());
     for (int j = 0; j < kChannelCount; ++j) {
       const QColor expected = j == 19 ? kLightYellow : QColor(Qt::white);
-      QCOMPARE(BoxColour(form->Text1[static_cast<std::size_t>(j)]), expected);
+      QCOMPARE(BoxColour(w().Text1(static_cast<std::size_t>(j))), expected);
     }
-    QCOMPARE(form->MSChart1->RowCount(), 120);
-    QVERIFY(form->MSChart1->ShowsBars());
-    QCOMPARE(form->MSChart1->RowLabel(1), QString("09:00:01"));
-    QCOMPARE(form->MSChart1->RowValue(120), ChannelAt(19).fu3.Apply(120));
-    QCOMPARE(form->HScroll1->minimum(), 1);
-    QCOMPARE(form->HScroll1->maximum(), 120);
-    QCOMPARE(form->Text2->text(), QString("#1 / 120"));
-    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 1)));
-    QCOMPARE(form->Text1[100]->text(), QString("1001"));
-    QCOMPARE(form->Label3->text(),
+    QCOMPARE(form->MSChart1()->RowCount(), 120);
+    QVERIFY(form->MSChart1()->ShowsBars());
+    QCOMPARE(form->MSChart1()->RowLabel(1), QString("09:00:01"));
+    QCOMPARE(form->MSChart1()->RowValue(120), ChannelAt(19).fu3.Apply(120));
+    QCOMPARE(w().HScroll1()->minimum(), 1);
+    QCOMPARE(w().HScroll1()->maximum(), 120);
+    QCOMPARE(w().Text2()->text(), QString("#1 / 120"));
+    QCOMPARE(w().Text1(19)->text(), Text(ValueText(19, 1)));
+    QCOMPARE(w().Text1(100)->text(), QString("1001"));
+    QCOMPARE(w().Label3()->text(),
              QString("time span: 2016-03-17 09:00:01 -> 2016-03-17 09:02:00"));
     // Every power record carries the RTC of the last telemetry packet before it.
-    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 10:00:40"));
-    QCOMPARE(form->Label4->text(), QString("FU3"));
+    QCOMPARE(w().Label5()->text(), QString("RTC: 16/03/17 10:00:40"));
+    QCOMPARE(w().Label4()->text(), QString("FU3"));
   }
 
   void clickingChannel100AtPosition57LowersThePosition() {
     Load(120, 40);
-    form->HScroll1->setValue(57);
-    QCOMPARE(form->Text2->text(), QString("#57 / 120"));
-    form->Option1[100]->click();
+    w().HScroll1()->setValue(57);
+    QCOMPARE(w().Text2()->text(), QString("#57 / 120"));
+    w().Option1(100)->click();
 
     QCOMPARE(form->CurrentChannel(), 100);
-    QCOMPARE(form->Frame1->title(), QString("AD_INV_PKT_RX"));
-    QCOMPARE(form->MSChart1->RowCount(), 40);
-    QCOMPARE(form->HScroll1->maximum(), 40);
-    QCOMPARE(form->HScroll1->value(), 40);
-    QCOMPARE(form->Text2->text(), QString("#40 / 40"));
-    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 40)));
-    QCOMPARE(form->Text1[0]->text(), QString("40"));
-    QCOMPARE(form->Text1[100]->text(), QString("1040"));
-    QCOMPARE(form->Label3->text(),
+    QCOMPARE(w().Frame1()->title(), QString("AD_INV_PKT_RX"));
+    QCOMPARE(form->MSChart1()->RowCount(), 40);
+    QCOMPARE(w().HScroll1()->maximum(), 40);
+    QCOMPARE(w().HScroll1()->value(), 40);
+    QCOMPARE(w().Text2()->text(), QString("#40 / 40"));
+    QCOMPARE(w().Text1(19)->text(), Text(ValueText(19, 40)));
+    QCOMPARE(w().Text1(0)->text(), QString("40"));
+    QCOMPARE(w().Text1(100)->text(), QString("1040"));
+    QCOMPARE(w().Label3()->text(),
              QString("time span: 2016-03-17 10:00:01 -> 2016-03-17 10:00:40"));
-    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 10:00:40"));
-    QVERIFY(form->Option1[100]->isChecked());
-    QVERIFY(!form->Option1[19]->isChecked());
-    QCOMPARE(BoxColour(form->Text1[100]), kLightYellow);
-    QCOMPARE(BoxColour(form->Text1[19]), QColor(Qt::white));
+    QCOMPARE(w().Label5()->text(), QString("RTC: 16/03/17 10:00:40"));
+    QVERIFY(w().Option1(100)->isChecked());
+    QVERIFY(!w().Option1(19)->isChecked());
+    QCOMPARE(BoxColour(w().Text1(100)), kLightYellow);
+    QCOMPARE(BoxColour(w().Text1(19)), QColor(Qt::white));
   }
 
   void frameCaptionCarriesTheUnit() {
     LoadTestRecords(*session, 120, 40);
-    form->Option1[0]->click();
-    QCOMPARE(form->Frame1->title(), QString("CMD_CNT (count)"));
-    form->Option1[77]->click();
-    QCOMPARE(form->Frame1->title(), QString("PIC_RES_FLAGS"));
+    w().Option1(0)->click();
+    QCOMPARE(w().Frame1()->title(), QString("CMD_CNT (count)"));
+    w().Option1(77)->click();
+    QCOMPARE(w().Frame1()->title(), QString("PIC_RES_FLAGS"));
   }
 
   void checkBoxSwitchesBarsAndLinesAndKeepsTheSelection() {
     Load(120, 40);
-    form->HScroll1->setValue(30);
-    form->Check1->click();
-    QVERIFY(!form->Check1->isChecked());
-    QVERIFY(!form->MSChart1->ShowsBars());
-    QCOMPARE(form->MSChart1->RowCount(), 120);
-    QCOMPARE(form->HScroll1->value(), 30);
-    QCOMPARE(form->Frame1->title(), QString("SA2_V (V)"));
-    form->Check1->click();
-    QVERIFY(form->MSChart1->ShowsBars());
+    w().HScroll1()->setValue(30);
+    w().Check1()->click();
+    QVERIFY(!w().Check1()->isChecked());
+    QVERIFY(!form->MSChart1()->ShowsBars());
+    QCOMPARE(form->MSChart1()->RowCount(), 120);
+    QCOMPARE(w().HScroll1()->value(), 30);
+    QCOMPARE(w().Frame1()->title(), QString("SA2_V (V)"));
+    w().Check1()->click();
+    QVERIFY(form->MSChart1()->ShowsBars());
   }
 
   void checkBoxBeforeAnySelectionPlotsChannelZero() {
     LoadTestRecords(*session, 12, 4);
-    form->Check1->click();
-    QCOMPARE(form->MSChart1->RowCount(), 12);
-    QCOMPARE(form->MSChart1->RowValue(3), 3.0);
-    QVERIFY(form->Frame1->title().isEmpty());
+    w().Check1()->click();
+    QCOMPARE(form->MSChart1()->RowCount(), 12);
+    QCOMPARE(form->MSChart1()->RowValue(3), 3.0);
+    QVERIFY(w().Frame1()->title().isEmpty());
   }
 
   void anEmptySetGivesPositionZeroAndTheNextCountBringsBackOne() {
     Load(120, 40);
-    form->HScroll1->setValue(57);
-    const QString span = form->Label3->text();
+    w().HScroll1()->setValue(57);
+    const QString span = w().Label3()->text();
     LoadTestRecords(*session, 120, 0);
-    form->Option1[100]->click();
-    QCOMPARE(form->MSChart1->RowCount(), 0);
-    QCOMPARE(form->HScroll1->maximum(), 0);
-    QCOMPARE(form->HScroll1->value(), 0);
-    QCOMPARE(form->Text2->text(), QString("#0 / 0"));
-    QCOMPARE(form->Label3->text(), span);  // no record 0: the caption keeps its text
-    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 57)));
+    w().Option1(100)->click();
+    QCOMPARE(form->MSChart1()->RowCount(), 0);
+    QCOMPARE(w().HScroll1()->maximum(), 0);
+    QCOMPARE(w().HScroll1()->value(), 0);
+    QCOMPARE(w().Text2()->text(), QString("#0 / 0"));
+    QCOMPARE(w().Label3()->text(), span);  // no record 0: the caption keeps its text
+    QCOMPARE(w().Text1(19)->text(), Text(ValueText(19, 57)));
 
-    form->Option1[19]->click();
-    QCOMPARE(form->HScroll1->minimum(), 1);
-    QCOMPARE(form->HScroll1->maximum(), 120);
-    QCOMPARE(form->HScroll1->value(), 1);
-    QCOMPARE(form->Text2->text(), QString("#1 / 120"));
-    QCOMPARE(form->Text1[19]->text(), Text(ValueText(19, 1)));
+    w().Option1(19)->click();
+    QCOMPARE(w().HScroll1()->minimum(), 1);
+    QCOMPARE(w().HScroll1()->maximum(), 120);
+    QCOMPARE(w().HScroll1()->value(), 1);
+    QCOMPARE(w().Text2()->text(), QString("#1 / 120"));
+    QCOMPARE(w().Text1(19)->text(), Text(ValueText(19, 1)));
   }
 
   void settingAButtonFromTheProgramRunsNoClick() {
     LoadTestRecords(*session, 120, 40);
-    form->Option1[3]->click();
+    w().Option1(3)->click();
     form->MarkOption(19);
-    QVERIFY(form->Option1[19]->isChecked());
-    QVERIFY(!form->Option1[3]->isChecked());
+    QVERIFY(w().Option1(19)->isChecked());
+    QVERIFY(!w().Option1(3)->isChecked());
     QCOMPARE(form->CurrentChannel(), 3);
-    QCOMPARE(form->MSChart1->RowValue(5), 5.0);  // still channel 3's plot
+    QCOMPARE(form->MSChart1()->RowValue(5), 5.0);  // still channel 3's plot
   }
 
   void scrollingBeforeAnyLoad() {
-    form->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(form->Text2->text(), QString("#2 / 32767"));
-    QCOMPARE(form->Text1[0]->text(), QString("0"));
-    QCOMPARE(form->Text1[19]->text(), QString("0.00"));
-    QVERIFY(form->Label3->text().isEmpty());
-    QVERIFY(form->Label5->text().isEmpty());
+    w().HScroll1()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(w().Text2()->text(), QString("#2 / 32767"));
+    QCOMPARE(w().Text1(0)->text(), QString("0"));
+    QCOMPARE(w().Text1(19)->text(), QString("0.00"));
+    QVERIFY(w().Label3()->text().isEmpty());
+    QVERIFY(w().Label5()->text().isEmpty());
 
-    form->Text1[0]->setText("typed");
-    form->HScroll1->setSliderDown(true);
-    form->HScroll1->setSliderPosition(20000);
-    QCOMPARE(form->Text2->text(), QString("#2 / 32767"));  // no change while dragging
-    form->HScroll1->setSliderDown(false);
-    QCOMPARE(form->Text2->text(), QString("#20000 / 32767"));
-    QCOMPARE(form->Text1[0]->text(), QString("typed"));  // no record 20000: only the counter
+    w().Text1(0)->setText("typed");
+    w().HScroll1()->setSliderDown(true);
+    w().HScroll1()->setSliderPosition(20000);
+    QCOMPARE(w().Text2()->text(), QString("#2 / 32767"));  // no change while dragging
+    w().HScroll1()->setSliderDown(false);
+    QCOMPARE(w().Text2()->text(), QString("#20000 / 32767"));
+    QCOMPARE(w().Text1(0)->text(), QString("typed"));  // no record 20000: only the counter
   }
 
   void keyboardMovesTheScrollBar_data() {
@@ -247,8 +255,8 @@ class Form1Test : public QObject {
     QTest::addColumn<int>("expected");
     QTest::newRow("Right") << int(Qt::Key_Right) << 11;
     QTest::newRow("Left") << int(Qt::Key_Left) << 9;
-    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 11;
-    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 9;
+    QTest::newRow("PageDown: 100 records") << int(Qt::Key_PageDown) << 110;
+    QTest::newRow("PageUp: down to the first record") << int(Qt::Key_PageUp) << 1;
     QTest::newRow("Home") << int(Qt::Key_Home) << 1;
     QTest::newRow("End") << int(Qt::Key_End) << 120;
   }
@@ -256,18 +264,18 @@ class Form1Test : public QObject {
     QFETCH(int, key);
     QFETCH(int, expected);
     Load(120, 40);
-    form->HScroll1->setValue(10);
-    QTest::keyClick(form->HScroll1, static_cast<Qt::Key>(key));
-    QCOMPARE(form->HScroll1->value(), expected);
-    QCOMPARE(form->Text2->text(), QString("#%1 / 120").arg(expected));
+    w().HScroll1()->setValue(10);
+    QTest::keyClick(w().HScroll1(), static_cast<Qt::Key>(key));
+    QCOMPARE(w().HScroll1()->value(), expected);
+    QCOMPARE(w().Text2()->text(), QString("#%1 / 120").arg(expected));
   }
 
   void gridShowsValuesInTheirDisplayFormat() {
     Load(120, 40);
-    form->HScroll1->setValue(30);
-    QCOMPARE(form->Text1[98]->text(), QString("52"));  // SYS_SOHRATE 0.05 x of 1030: 51.5
-    QCOMPARE(form->Text1[3]->text(), QString("30"));   // CDH_BYTES_TX, 32 bit
-    QCOMPARE(form->Text1[17]->text(), Text(ValueText(17, 30)));
+    w().HScroll1()->setValue(30);
+    QCOMPARE(w().Text1(98)->text(), QString("52"));  // SYS_SOHRATE 0.05 x of 1030: 51.5
+    QCOMPARE(w().Text1(3)->text(), QString("30"));   // CDH_BYTES_TX, 32 bit
+    QCOMPARE(w().Text1(17)->text(), Text(ValueText(17, 30)));
   }
 
   void chartLabelsFollowTheTimeText() {
@@ -277,9 +285,9 @@ class Form1Test : public QObject {
       if (r == 9) return std::string("2016-03-17 23:59:58");
       return testing::DefaultTimeText(set, r);
     });
-    QCOMPARE(form->MSChart1->RowLabel(7), QString("7"));
-    QCOMPARE(form->MSChart1->RowLabel(8), QString());
-    QCOMPARE(form->MSChart1->RowLabel(9), QString("23:59:58"));
+    QCOMPARE(form->MSChart1()->RowLabel(7), QString("7"));
+    QCOMPARE(form->MSChart1()->RowLabel(8), QString());
+    QCOMPARE(form->MSChart1()->RowLabel(9), QString("23:59:58"));
   }
 
   // Time texts hold the capture's bytes one a character: a byte above 127 is its Latin-1 letter.
@@ -289,26 +297,26 @@ class Form1Test : public QObject {
       if (r == 3) return std::string("2016-03-17 09:00:0\xb0");
       return testing::DefaultTimeText(set, r);
     });
-    QCOMPARE(form->MSChart1->RowLabel(1), QString::fromUtf8("\u00e9t\u00e9 12"));
+    QCOMPARE(form->MSChart1()->RowLabel(1), QString::fromUtf8("\u00e9t\u00e9 12"));
     QCOMPARE(
-        form->Label3->text(),
+        w().Label3()->text(),
         QString::fromUtf8("time span: 2016-03-17 \u00e9t\u00e9 12 -> 2016-03-17 09:00:0\u00b0"));
   }
 
   void manyRowsGetAReadableSubsetOfAxisLabels() {
     Load(10000, 0);
-    QCOMPARE(form->MSChart1->RowCount(), 10000);
-    const QStringList labels = form->MSChart1->AxisLabels();
+    QCOMPARE(form->MSChart1()->RowCount(), 10000);
+    const QStringList labels = form->MSChart1()->AxisLabels();
     QVERIFY(labels.size() >= 2);
     QVERIFY2(labels.size() <= 15, qPrintable(QString::number(labels.size())));
-    QCOMPARE(labels.first(), form->MSChart1->RowLabel(1));
+    QCOMPARE(labels.first(), form->MSChart1()->RowLabel(1));
   }
 
   void hoverDescribesTheRowUnderThePointer() {
     form->show();
     Load(10, 0);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    ChannelChart* chart = form->MSChart1;
+    ChannelChart* chart = form->MSChart1();
     const int x = chart->xAxis->coordToPixel(4);
     const int y = chart->axisRect()->center().y();
     QCOMPARE(chart->RowAt(QPoint(x, y)), 4);
@@ -318,31 +326,29 @@ class Form1Test : public QObject {
     QCOMPARE(chart->RowAt(QPoint(2, 2)), 0);
   }
 
-  void dumpBoxFillsWhenItsTabIsShownAndShowsEachLineOnce() {
+  void dumpViewShowsEachLineOnceAndALogStartsItAfresh() {
     const auto capture = [](int tag) {
       std::vector<std::uint8_t> bytes;
       AppendKissFrame(bytes, 0, MakeUiFrame(testing::PacketInformation(RecordSet::kPower, tag)));
       return bytes;
     };
     form->FinishLoad(true, session->LoadKissBytes(capture(1)));
-    QVERIFY(form->Text3->toPlainText().isEmpty());  // nobody looks at it yet
-    form->SSTab1->SetCurrentIndex(2);
     const QString first = Text(session->Dump().Line(0));
-    QCOMPARE(form->Text3->toPlainText(), first);
+    QCOMPARE(w().DumpText(), first);
     form->FinishLoad(true, session->LoadKissBytes(capture(2)));
-    QCOMPARE(form->Text3->toPlainText(), first + "\n" + Text(session->Dump().Line(1)));
+    QCOMPARE(w().DumpText(), first + "\n" + Text(session->Dump().Line(1)));
     // A server log starts the dump afresh.
     form->FinishLoad(false, session->LoadServerLogText(MakeServerLog(SampleOptions{1, 0, 3})));
-    QCOMPARE(form->Text3->toPlainText(), Text(session->Dump().Line(0)));
-    QVERIFY(form->Text3->toPlainText().startsWith("C0 88 6E"));
+    QCOMPARE(w().DumpText(), Text(session->Dump().Line(0)));
+    QVERIFY(w().DumpText().startsWith("C0 88 6E"));
   }
 
   void flightUnitAndRtcCaptionComeFromTheDecoder() {
     form->FinishLoad(true, LoadTestRecords(*session, 0, 3));
-    QCOMPARE(form->Label4->text(), QString("FU3"));
+    QCOMPARE(w().Label4()->text(), QString("FU3"));
     // Position 0 of an empty power set shows no record, so the decoder's caption stays.
-    QCOMPARE(form->HScroll1->value(), 0);
-    QCOMPARE(form->Label5->text(), QString("RTC: 16/03/17 10:00:03"));
+    QCOMPARE(w().HScroll1()->value(), 0);
+    QCOMPARE(w().Label5()->text(), QString("RTC: 16/03/17 10:00:03"));
   }
 
  private:
@@ -351,6 +357,8 @@ class Form1Test : public QObject {
             const testing::TimeText& time = testing::DefaultTimeText) {
     form->FinishLoad(true, LoadTestRecords(*session, powerCount, telemetryCount, time));
   }
+
+  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
 
   std::unique_ptr<Session> session;
   std::unique_ptr<FakeDialogs> dialogs;

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "fake_dialogs.h"
+#include "form1_widgets.h"
 #include "window/main_window.h"
 
 namespace korvenix {
@@ -44,12 +45,13 @@ class StartupTest : public QObject {
     FakeDialogs dialogs;
     Form1 form(session, dialogs);
     form.Form_Load(folder.path());
+    const testing::Form1Widgets w(form);
 
     imagePath.replace("<folder>", folder.path());
     QCOMPARE(QString::fromStdString(form.ImagePath()), imagePath);
-    QCOMPARE(!form.Command1->isHidden(), buttonShown);
-    QCOMPARE(form.Option1[0]->text(), QString("CMD_CNT"));
-    QCOMPARE(form.Label1[0]->text(), QString("count"));
+    QCOMPARE(!w.Command1()->isHidden(), buttonShown);
+    QCOMPARE(w.Option1(0)->text(), QString("CMD_CNT"));
+    QCOMPARE(w.Label1(0)->text(), QString("count"));
   }
 };
 

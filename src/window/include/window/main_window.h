@@ -3,30 +3,32 @@
 // RTC and time captions, the chart of the selected channel, the bottom bar with the screenshot
 // button, status line, flight-unit label, record counter and record scroll bar, and the menus.
 //
-// Controls carry the names of the window design and are public so that tests can drive them the
-// way a user does; handlers are named control_event. Records, the dump and the input path live in
+// The controls are built from the layout table (window_logic/form1_layout.h) and carry the names
+// of the window design as objectName ("Text4", "Option1_19", ...), which is how tests find them.
+// Handlers are named control_event after the design. Records, the dump and the input path live in
 // the session; the window keeps what it shows: the selected channel and the shown record.
+// The commands (open, export, screenshot, info, exit) are in main_window_commands.cpp.
 
 #include <array>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include "capture/load_result.h"
 #include "decoding/channel_table.h"
 #include "session/session.h"
+#include "window_logic/form1_layout.h"
 
 class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -34,8 +36,12 @@ class QScrollBar;
 namespace korvenix {
 
 class ChannelChart;
+class DumpView;
+class ElidingLabel;
 class Info;
+class StatusLine;
 class TabControl;
+class TextBox;
 class WindowDialogs;
 
 class Form1 : public QMainWindow {
@@ -70,6 +76,11 @@ class Form1 : public QMainWindow {
   void MnuInfo_Click();
   void SaveScreenshot();
 
+  // Opens files as the command line, a drop or Open Recent give them: capture files as one
+  // selection, read in sorted order; a single ".log" file (or any single file with serverLog) as
+  // a server log.
+  void OpenFiles(const QStringList& paths, bool serverLog = false);
+
   // Shows Option1(index) as the chosen button without running Option1_Click.
   void MarkOption(int index);
 
@@ -77,55 +88,74 @@ class Form1 : public QMainWindow {
   // pointer, channel 19 selected and the record at the scroll position shown.
   void FinishLoad(bool enableScrollBar, const LoadResult& result);
 
+  // A text on the status line (Text4); shown whole as tool tip when it is too long.
+  void ShowStatus(const QString& text);
+
+  // The File menu, for commands added beside the open commands: AddFileCommand puts an item
+  // below "Open Serverlog" and the items added before it, above "Open Recent" and "Exit".
+  QMenu* FileMenu() const { return fileMenu_; }
+  QAction* AddFileCommand(const QString& text, std::function<void()> command);
+
   int CurrentChannel() const { return currentChannel_; }
   const std::string& ImagePath() const { return imagePath_; }
+  // The paths of the last capture selection, sorted (List3 of the design).
+  const std::vector<std::string>& LastSelection() const { return list3_; }
+  ChannelChart* MSChart1() const { return chart_; }
 
   Info* InfoWindow() const;
 
-  TabControl* SSTab1;
-  std::array<QRadioButton*, kChannelCount> Option1{};
-  std::array<QLineEdit*, kChannelCount> Text1{};
-  std::array<QLabel*, kChannelCount> Label1{};
-  QPlainTextEdit* Text3;
-  QLabel* Label5;
-  QLabel* Label3;
-  QGroupBox* Frame1;
-  ChannelChart* MSChart1;
-  QCheckBox* Check1;
-  QPushButton* Command1;
-  QLineEdit* Text4;
-  QLabel* Label4;
-  QLineEdit* Text2;
-  QScrollBar* HScroll1;
-  std::vector<std::string> List3;  // paths of the last capture selection, sorted
-
-  QAction* MenuFileOpen;
-  QAction* MnuOpenServerLog;
-  QAction* MenuFileExit;
-  QAction* WriteCSVFile;
-  QAction* WriteTLMFile;
-  QAction* MnuInfo;
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
-  void BuildGrid(QWidget* powerPage, QWidget* telemetryPage);
-  void BuildBottomBar(QWidget* client);
+  void BuildControls(QWidget* client);
+  void BuildGrid();
   void BuildMenus();
+  void BuildRecordKeys();
+  void ApplyLayout();
   void SetScrollMaximum(int maximum);
   void ClearOptionQuietly(int index);
-  // Brings the dump box up to date with the session's dump; only while the tab "Dump" is in
-  // front, so that a load never waits for text nobody looks at.
-  void ShowNewDumpText();
+  void StepRecord(int action);
+
+  // main_window_commands.cpp
+  void OpenKissSelection(const std::vector<std::string>& paths);
+  void OpenServerLog(const std::string& path);
   void NoteLoadOutcome(const std::string& path, const LoadResult& result);
+  void ShowLoadNotes();
   void WriteExport(const char* extension,
                    const std::function<WriteOutcome(const std::string&)>& write);
+  void RememberSelection(const QStringList& paths, bool serverLog);
+  void FillRecentMenu();
 
   Session& session_;
   WindowDialogs& dialogs_;
-  QButtonGroup* options_;
+
+  TabControl* tabs_ = nullptr;
+  std::array<QRadioButton*, kChannelCount> optionButtons_{};
+  std::array<TextBox*, kChannelCount> valueBoxes_{};
+  std::array<QLabel*, kChannelCount> unitLabels_{};
+  DumpView* dumpView_ = nullptr;
+  QLabel* rtcCaption_ = nullptr;
+  ElidingLabel* timeSpanCaption_ = nullptr;
+  QGroupBox* chartFrame_ = nullptr;
+  ChannelChart* chart_ = nullptr;
+  QCheckBox* barsCheckBox_ = nullptr;
+  QPushButton* screenshotButton_ = nullptr;
+  StatusLine* statusLine_ = nullptr;
+  QLabel* flightUnitLabel_ = nullptr;
+  TextBox* recordCounter_ = nullptr;
+  QScrollBar* recordScrollBar_ = nullptr;
+  QButtonGroup* options_ = nullptr;
+
+  QMenu* fileMenu_ = nullptr;
+  QAction* fileCommandsEnd_ = nullptr;  // "Open Recent": added file commands go above it
+  QMenu* recentMenu_ = nullptr;
+
   QPointer<Info> info_;
   int currentChannel_ = 0;
   std::string imagePath_;
-  std::size_t dumpShown_ = 0;           // dump lines already in Text3
+  std::vector<std::string> list3_;      // List3: paths of the last capture selection, sorted
   std::vector<std::string> loadNotes_;  // what went wrong in the current load, for Text4
   bool loading_ = false;
 };

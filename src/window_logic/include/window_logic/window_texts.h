@@ -31,8 +31,11 @@ std::optional<std::array<std::string, kChannelCount>> RecordValueTexts(const Rec
                                                                        int recordNumber,
                                                                        char decimalSeparator);
 
-// "time span: <first> -> <last>" over the record set of the channel; empty when the set holds no
-// record, in which case the caption keeps what it showed.
+// "time span: <first> -> <last>" of two reception time texts.
+std::string TimeSpanText(std::string_view first, std::string_view last);
+
+// The time span over the record set of the channel; empty when the set holds no record, in which
+// case the caption keeps what it showed.
 std::optional<std::string> TimeSpanCaption(const RecordStore& store, int channel);
 
 // The RTC text of record n of the channel's set; empty when n is no record number.

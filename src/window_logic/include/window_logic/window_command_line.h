@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the window program:
+//
+//   korvenix [--serverlog FILE | FILE...]
+//   korvenix --help | --version
+//
+// Files are opened as a drop onto the window opens them (see file_selection.h).
+
+#include <string>
+#include <vector>
+
+#include "window_logic/file_selection.h"
+
+namespace korvenix {
+
+struct WindowCommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  FileSelection files;  // empty: start without opening a file
+  std::string error;    // for kUsageError
+};
+
+// The arguments after the program name.
+WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& arguments);
+
+std::string WindowUsageText();
+std::string WindowVersionText(const std::string& version);
+
+}  // namespace korvenix
