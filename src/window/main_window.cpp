@@ -180,7 +180,9 @@ Form1::Form1(Session& session, WindowDialogs& dialogs, QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+  if (saveRecent_.isActive()) SaveRecent();
+}
 
 // One control per row of the layout table, each as the widget its role asks for.
 void Form1::BuildControls(QWidget* client) {

@@ -38,6 +38,7 @@ const char* const kTooManyFiles = "Es wurden zu viele Dateien ausgew\u00e4hlt!";
 const char* const kNoInputFile = "no input file";
 const char* const kConverter = "nconvert";
 const char* const kRecentKey = "recentSelections";
+constexpr int kRecentSaveDelayMs = 1000;
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
@@ -108,8 +109,11 @@ void Form1::BuildMenus() {
   recentMenu_->setObjectName("MnuOpenRecent");
   fileCommandsEnd_ = fileMenu_->addMenu(recentMenu_);
   fileCommandsEnd_->setObjectName("MnuOpenRecentItem");
-  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  recent_ = ReadRecent();
   FillRecentMenu();
+  saveRecent_.setSingleShot(true);
+  saveRecent_.setInterval(kRecentSaveDelayMs);
+  connect(&saveRecent_, &QTimer::timeout, this, [this] { SaveRecent(); });
   fileMenu_->addSeparator();
   add(fileMenu_, "MenuFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q),
       &Form1::MenuFileExit_Click);
@@ -135,9 +139,8 @@ QAction* Form1::AddFileCommand(const QString& text, std::function<void()> comman
 
 void Form1::FillRecentMenu() {
   recentMenu_->clear();
-  const std::vector<FileSelection> recent = ReadRecent();
   int number = 1;
-  for (const FileSelection& selection : recent) {
+  for (const FileSelection& selection : recent_) {
     const QString text = QStringLiteral("&%1 ").arg(number++) + Text(RecentMenuText(selection));
     QAction* action = recentMenu_->addAction(text, this, [this, selection] {
       QStringList paths;
@@ -149,12 +152,20 @@ void Form1::FillRecentMenu() {
     action->setToolTip(paths.join('\n'));
   }
   recentMenu_->setToolTipsVisible(true);
-  recentMenu_->setEnabled(!recent.empty());
+  recentMenu_->setEnabled(!recent_.empty());
 }
 
+// The list is saved a moment later and when the window closes: writing the settings file takes
+// longer than reading a whole capture.
 void Form1::RememberSelection(const QStringList& paths, bool serverLog) {
-  WriteRecent(WithRecent(ReadRecent(), FileSelection{StdPaths(paths), serverLog}));
+  recent_ = WithRecent(std::move(recent_), FileSelection{StdPaths(paths), serverLog});
   FillRecentMenu();
+  saveRecent_.start();
+}
+
+void Form1::SaveRecent() {
+  saveRecent_.stop();
+  WriteRecent(recent_);
 }
 
 void Form1::MnuInfo_Click() {

@@ -17,10 +17,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include "capture/load_result.h"
 #include "decoding/channel_table.h"
 #include "session/session.h"
+#include "window_logic/file_selection.h"
 #include "window_logic/form1_layout.h"
 
 class QAction;
@@ -127,6 +129,7 @@ class Form1 : public QMainWindow {
                    const std::function<WriteOutcome(const std::string&)>& write);
   void RememberSelection(const QStringList& paths, bool serverLog);
   void FillRecentMenu();
+  void SaveRecent();
 
   Session& session_;
   WindowDialogs& dialogs_;
@@ -151,6 +154,8 @@ class Form1 : public QMainWindow {
   QMenu* fileMenu_ = nullptr;
   QAction* fileCommandsEnd_ = nullptr;  // "Open Recent": added file commands go above it
   QMenu* recentMenu_ = nullptr;
+  std::vector<FileSelection> recent_;  // newest first, as in the settings
+  QTimer saveRecent_;
 
   QPointer<Info> info_;
   int currentChannel_ = 0;
