@@ -1,5 +1,7 @@
 #include "window/info_window.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -16,10 +18,18 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
                       TwipsToPixels(height));
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+// A label at its design place, as wide as its text needs in the font in use when that is more.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height) {
   auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
   Place(label, left, top, width, height);
   return label;
+}
+
+void FitWidth(QLabel* label) {
+  label->resize(std::max(label->width(), label->sizeHint().width()),
+                std::max(label->height(), label->sizeHint().height()));
 }
 
 void MakeLinkLook(QLabel* label) {
@@ -99,36 +109,62 @@ Info::Info(QWidget* parent)
   setWindowTitle("Info");
   setWindowIcon(ProgramIcon());
   setFont(DialogFont(kDialogPoints));
-  setFixedSize(TwipsToPixels(7200), TwipsToPixels(2760));
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
 
-  Label1 = MakeLabel(this, "Korvenix Telemetry Decoder", 120, 120, 4095, 375);
+  Label1 = MakeLabel(this, "Label1", "Korvenix Telemetry Decoder", 120, 120, 4095, 375);
   QFont title = font();
   title.setPointSizeF(13.5);
   Label1->setFont(title);
-  Label3 = MakeLabel(this, "Program and design by", 120, 600, 3255, 255);
-  Label8 = MakeLabel(this, "QX7ZZ", 120, 960, 735, 255);
+  Label3 = MakeLabel(this, "Label3", "Program and design by", 120, 600, 3255, 255);
+  Label8 = MakeLabel(this, "Label8", "QX7ZZ", 120, 960, 735, 255);
   QFont bold = font();
   bold.setBold(true);
   Label8->setFont(bold);
   Frame1 = new QGroupBox(this);
+  Frame1->setObjectName("Frame1");
   Place(Frame1, 120, 1320, 3375, 615);
-  Label2 = MakeLabel(Frame1, QString(), 120, 240, 3135, 255);
+  Label2 = MakeLabel(Frame1, "Label2", QString(), 120, 240, 3135, 255);
   Label2->setAlignment(Qt::AlignCenter);
-  Label6 = MakeLabel(this, "Homepage:", 120, 2160, 855, 255);
+  Label6 = MakeLabel(this, "Label6", "Homepage:", 120, 2160, 855, 255);
   // The two addresses are wider than the design's labels so that they are not cut off.
-  Label4 = MakeLabel(this, "https://example.org/korvenix", 1080, 2160, 2640, 255);
-  Label7 = MakeLabel(this, "e-mail:", 120, 2400, 615, 255);
-  Label5 = MakeLabel(this, "korvenix@example.org", 1080, 2400, 2640, 255);
+  Label4 = MakeLabel(this, "Label4", "https://example.org/korvenix", 1080, 2160, 2640, 255);
+  Label7 = MakeLabel(this, "Label7", "e-mail:", 120, 2400, 615, 255);
+  Label5 = MakeLabel(this, "Label5", "korvenix@example.org", 1080, 2400, 2640, 255);
   MakeLinkLook(Label4);
   MakeLinkLook(Label5);
   Image1 = new SatelliteDrawing(this);
+  Image1->setObjectName("Image1");
   Place(Image1, 3840, 240, 3255, 2415);
 
   Form_Load();
+  FitToFont();
+}
+
+// The design's places hold for its narrow dialog font; with a wider font the labels grow to their
+// texts, the addresses move right of the widest caption, and the drawing right of them all.
+void Info::FitToFont() {
+  for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8}) {
+    FitWidth(label);
+  }
+  const int gap = TwipsToPixels(105);
+  const int addressLeft =
+      std::max({Label4->x(), Label6->geometry().right() + gap, Label7->geometry().right() + gap});
+  Label4->move(addressLeft, Label4->y());
+  Label5->move(addressLeft, Label5->y());
+  Frame1->resize(std::max(Frame1->width(), Label2->geometry().right() + Label2->x()),
+                 Frame1->height());
+  Label2->resize(Frame1->width() - 2 * Label2->x(), Label2->height());
+  int textRight = 0;
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{Label1, Label3, Label4, Label5, Label8, Frame1}) {
+    textRight = std::max(textRight, widget->geometry().right());
+  }
+  Image1->move(std::max(Image1->x(), textRight + gap), Image1->y());
+  const int margin = TwipsToPixels(7200) - (Image1->x() + Image1->width());
+  setFixedSize(Image1->geometry().right() + 1 + margin, TwipsToPixels(2760));
 }
 
 void Info::Form_Load() {

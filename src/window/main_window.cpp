@@ -221,8 +221,10 @@ void Form1::BuildControls(QWidget* client) {
       case ControlRole::kBarsCheckBox:
         control = barsCheckBox_ = new QCheckBox(parent);
         barsCheckBox_->setChecked(true);
-        barsCheckBox_->setAutoFillBackground(true);
-        barsCheckBox_->setStyleSheet("QCheckBox { spacing: 1px; }");
+        // Its own background hides the frame's edge under it.
+        barsCheckBox_->setStyleSheet(
+            QStringLiteral("QCheckBox { spacing: 1px; background-color: %1; }")
+                .arg(Colour(*row.background).name()));
         connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
         break;
       case ControlRole::kScreenshotButton:

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +80,8 @@ class FileCommandsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Open Recent writes its list into the test mode's settings, not the user's.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());

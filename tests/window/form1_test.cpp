@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ class Form1Test : public QObject {
   Q_OBJECT
 
  private slots:
+  // Open Recent writes its list into the test mode's settings, not the user's.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();

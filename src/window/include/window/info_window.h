@@ -36,6 +36,7 @@ class Info : public QWidget {
 
  private:
   void Form_Load();
+  void FitToFont();
 };
 
 }  // namespace korvenix
