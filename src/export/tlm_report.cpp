@@ -1,5 +1,6 @@
 #include "export/tlm_report.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "decoding/value_format.h"
@@ -17,10 +18,19 @@ constexpr int kLastUnitWidth = 8;
 // Channels 0..151 stand two to a line; the last channel has no partner and is left out.
 constexpr std::size_t kReportedChannels = kChannelCount - 1;
 
+// Characters of a UTF-8 text: every byte but the continuation bytes (10xxxxxx) starts one.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+// The window hands the texts of its boxes as UTF-8: a typed "5 °C" is four characters wide.
 void AppendPadded(std::string& line, std::string_view text, int width) {
   line += text;
-  if (static_cast<int>(text.size()) < width) {
-    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  const std::size_t characters = CharacterCount(text);
+  if (static_cast<int>(characters) < width) {
+    line.append(static_cast<std::size_t>(width) - characters, ' ');
   }
 }
 

@@ -49,6 +49,14 @@ TEST(PadRightTest, AppendsBlanksUpToTheWidthAndNeverCuts) {
       {"longer text stays whole", "123456789012", 10, "123456789012"},
       {"zero width", "ab", 0, "ab"},
       {"negative width", "ab", -3, "ab"},
+      {"UTF-8 counts characters, not bytes",
+       "5 \xC2\xB0"
+       "C",
+       8,
+       "5 \xC2\xB0"
+       "C" +
+           Blanks(4)},
+      {"three-byte character", "\xE2\x80\xA6", 3, "\xE2\x80\xA6" + Blanks(2)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +157,29 @@ TEST_F(TlmReportTest, LongTextPushesOnlyTheRestOfItsOwnLine) {
   EXPECT_EQ(lines[4].substr(64, 4), " |  ");
   EXPECT_EQ(lines[3].size(), 126u);
   EXPECT_EQ(lines[5].size(), 126u);
+}
+
+// The window hands what its boxes hold as UTF-8; a typed "5 °C" is four characters in the
+// ten-wide field, so the unit and the second channel stay in their columns.
+TEST_F(TlmReportTest, TypedTextBeyondAsciiKeepsTheColumns) {
+  GridTexts grid = GridTextsOfRecord(store, 1, "FU3", '.');
+  grid.values[2] =
+      "5 \xC2\xB0"
+      "C";
+  grid.units[3] =
+      "\xC2\xB5"
+      "A";
+  const auto lines = SplitCrLfLines(Report(grid));
+  ASSERT_EQ(lines.size(), 79u);
+  EXPECT_EQ(lines[4], "LAST_CMD_ID" + Blanks(31) +
+                          "5 \xC2\xB0"
+                          "C" +
+                          Blanks(6) + "cmd" + Blanks(7) + " |  " + std::string(grid.names[3]) +
+                          Blanks(42 - grid.names[3].size()) + grid.values[3] +
+                          Blanks(10 - grid.values[3].size()) +
+                          "\xC2\xB5"
+                          "A" +
+                          Blanks(6));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace korvenix {
 
-// Blanks appended up to width; never cuts.
+// Blanks appended up to width characters (of UTF-8 text); never cuts.
 std::string PadRight(std::string_view text, int width);
 
 // The texts of the grid: option captions, value boxes, unit labels, and the flight-unit label.
