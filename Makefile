@@ -1,8 +1,9 @@
 # The two commands a newcomer needs are `make run` and `make test`; both install what is missing.
 PRESET ?= dev
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all setup build run test bench fuzz format clean
+.PHONY: all setup build run test bench fuzz format clean install
 
 all: build
 
@@ -12,6 +13,10 @@ setup:
 build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET)
+
+# make install PREFIX=~/.local: the programs, launcher, MIME type, icons and manual pages.
+install: build
+	@cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 run: build
 	@scripts/run.sh build/$(PRESET)

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev libqcustomplot-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev
   direwolf sox
 )
