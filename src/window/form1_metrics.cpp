@@ -23,9 +23,8 @@ constexpr int kOptionStretch = 92;  // percent
 constexpr int kLineEditVerticalMargin = 1;
 
 template <typename T>
-T* Control(const QWidget& form, ControlRole role) {
-  const std::string_view name = ControlOf(role).designName;
-  return form.findChild<T*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+T* Control(const Form1Controls& controls, ControlRole role) {
+  return qobject_cast<T*>(controls.byRole[static_cast<std::size_t>(role)]);
 }
 
 QChar WidestDigit(const QFontMetricsF& metrics) {
@@ -102,13 +101,13 @@ int WidestTextWidth(const QFont& font, const std::vector<std::string>& texts) {
   return static_cast<int>(std::ceil(widest));
 }
 
-Form1Needs MeasureNeeds(const QWidget& form, char decimalSeparator) {
+Form1Needs MeasureNeeds(const Form1Controls& form, char decimalSeparator) {
   Form1Needs needs;
   for (int i = 0; i < kChannelCount; ++i) {
     const auto n = static_cast<std::size_t>(i);
-    const auto* option = form.findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(i));
-    const auto* value = form.findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i));
-    const auto* unit = form.findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i));
+    const QRadioButton* option = form.options[n];
+    const QLineEdit* value = form.values[n];
+    const QLabel* unit = form.units[n];
     needs.options[n] = {option->sizeHint().width(), OptionHeight(*option)};
     needs.values[n] = LineEditNeed(*value, WidestValueTexts(i, decimalSeparator));
     needs.units[n] = LabelNeed(*unit, {std::string(ChannelAt(i).unit)});

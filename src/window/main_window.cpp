@@ -253,6 +253,7 @@ void Form1::BuildControls(QWidget* client) {
         connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
         break;
     }
+    controls_[static_cast<std::size_t>(row.role)] = control;
     control->setObjectName(Latin1(row.designName));
     control->setFont(row.font.fixedPitch ? FixedFont(row.font.points)
                                          : DialogFont(row.font.points, row.font.bold));
@@ -298,10 +299,10 @@ void Form1::BuildGrid() {
 
 // Places every control where the layout puts it for the fonts in use.
 void Form1::ApplyLayout() {
-  const Form1Geometry geometry = LayOutForm1(MeasureNeeds(*this, session_.DecimalSeparator()));
-  for (const ControlRow& row : kForm1Controls) {
-    auto* control = findChild<QWidget*>(Latin1(row.designName));
-    Place(control, geometry.controls[static_cast<std::size_t>(row.role)]);
+  const Form1Geometry geometry = LayOutForm1(MeasureNeeds(
+      {optionButtons_, valueBoxes_, unitLabels_, controls_}, session_.DecimalSeparator()));
+  for (std::size_t role = 0; role < kControlCount; ++role) {
+    Place(controls_[role], geometry.controls[role]);
   }
   for (std::size_t i = 0; i < geometry.grid.size(); ++i) {
     Place(optionButtons_[i], geometry.grid[i].option);

@@ -150,6 +150,7 @@ class Form1 : public QMainWindow {
   TextBox* recordCounter_ = nullptr;
   QScrollBar* recordScrollBar_ = nullptr;
   QButtonGroup* options_ = nullptr;
+  std::array<QWidget*, kControlCount> controls_{};  // every control of the table, by its role
 
   QMenu* fileMenu_ = nullptr;
   QAction* fileCommandsEnd_ = nullptr;  // "Open Recent": added file commands go above it
