@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
@@ -87,7 +88,10 @@ int main(int argc, char* argv[]) {
   window.show();
   if (!line.files.paths.empty()) {
     QStringList paths;
-    for (const std::string& path : line.files.paths) paths << QString::fromStdString(path);
+    // Absolute paths: Open Recent must find the files again from any folder.
+    for (const std::string& path : line.files.paths) {
+      paths << QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+    }
     const bool serverLog = line.files.serverLog;
     QTimer::singleShot(0, &window,
                        [&window, paths, serverLog] { window.OpenFiles(paths, serverLog); });
