@@ -16,6 +16,7 @@
 
 #include "bench_inputs.h"
 #include "window/channel_chart.h"
+#include "window/dump_view.h"
 #include "window/main_window.h"
 #include "window/tab_control.h"
 #include "window/window_dialogs.h"
@@ -48,7 +49,7 @@ struct Window {
                dumpTabInFront) {}
   explicit Window(LoadedSession loaded, bool dumpTabInFront = false)
       : session(std::move(loaded.session)), loadResult(loaded.result), form(*session, dialogs) {
-    if (dumpTabInFront) form.SSTab1->SetCurrentIndex(kDumpTab);
+    if (dumpTabInFront) form.findChild<TabControl*>("SSTab1")->SetCurrentIndex(kDumpTab);
     form.show();
     QCoreApplication::processEvents();
   }
@@ -75,9 +76,9 @@ void BM_PlotChannelRepaint(benchmark::State& bench) {
   const auto window = LoadedWindow();
   for (auto _ : bench) {
     window->form.PlotChannel(kPlottedChannel);
-    window->form.MSChart1->repaint();
+    window->form.MSChart1()->repaint();
   }
-  if (window->form.MSChart1->RowCount() != kBenchPackets) bench.SkipWithError("wrong row count");
+  if (window->form.MSChart1()->RowCount() != kBenchPackets) bench.SkipWithError("wrong row count");
 }
 BENCHMARK(BM_PlotChannelRepaint)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +96,7 @@ BENCHMARK(BM_Option1Click)->Unit(benchmark::kMillisecond);
 // with painted, also the event loop's repaint of what changed (the boxes and two captions).
 void RecordStep(benchmark::State& bench, bool painted) {
   const auto window = LoadedWindow();
-  QScrollBar* bar = window->form.HScroll1;
+  auto* bar = window->form.findChild<QScrollBar*>("HScroll1");
   int position = 1;
   for (auto _ : bench) {
     position = position % kBenchPackets + 1;
@@ -130,7 +131,7 @@ void FinishLoadOnce(benchmark::State& bench, bool dumpTabInFront) {
     window->form.FinishLoad(true, window->loadResult);
     SettleEvents();
     bench.PauseTiming();
-    const int lines = window->form.Text3->document()->blockCount();
+    const int lines = window->form.findChild<DumpView*>("Text3")->LineCount();
     if (dumpTabInFront && lines != 2 * kBenchPackets) bench.SkipWithError("dump box not filled");
     window.reset();
     SettleEvents();
@@ -185,7 +186,8 @@ void OpenKissFile(benchmark::State& bench, bool dumpTabInFront) {
     SettleEvents();
     bench.PauseTiming();
     const bool dumpShown =
-        !dumpTabInFront || window->form.Text3->document()->blockCount() == 2 * kBenchPackets;
+        !dumpTabInFront ||
+        window->form.findChild<DumpView*>("Text3")->LineCount() == 2 * kBenchPackets;
     if (window->session->Store().Count(RecordSet::kPower) != kBenchPackets ||
         window->session->Dump().LineCount() != 2 * kBenchPackets || !dumpShown) {
       bench.SkipWithError(("the load did not fill the window: " + path).c_str());
