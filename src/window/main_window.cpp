@@ -184,91 +184,100 @@ Form1::~Form1() {
   if (saveRecent_.isActive()) SaveRecent();
 }
 
-// One control per row of the layout table, each as the widget its role asks for.
+// One control per row of the layout table, each as the widget its role asks for, named and
+// styled as its row says.
 void Form1::BuildControls(QWidget* client) {
   for (const ControlRow& row : kForm1Controls) {
     QWidget* parent = row.parent == ControlParent::kClient     ? client
                       : row.parent == ControlParent::kDumpPage ? tabs_->Page(2)
                                                                : chartFrame_;
-    QWidget* control = nullptr;
-    switch (row.role) {
-      case ControlRole::kTabs:
-        control = tabs_ = new TabControl(parent);
-        tabs_->AddTab("Power");
-        tabs_->AddTab("Telemetry");
-        tabs_->AddTab("Dump");
-        break;
-      case ControlRole::kDumpView:
-        control = dumpView_ = new DumpView(parent);
-        dumpView_->SetDump(&session_.Dump());
-        dumpView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        dumpView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        break;
-      case ControlRole::kRtcCaption:
-        control = rtcCaption_ = new QLabel(parent);
-        rtcCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        break;
-      case ControlRole::kTimeSpanCaption:
-        control = timeSpanCaption_ = new ElidingLabel(parent);
-        timeSpanCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        break;
-      case ControlRole::kChartFrame:
-        control = chartFrame_ = new CaptionFrame(parent);
-        break;
-      case ControlRole::kChart:
-        control = chart_ = new ChannelChart(parent);
-        break;
-      case ControlRole::kBarsCheckBox:
-        control = barsCheckBox_ = new QCheckBox(parent);
-        barsCheckBox_->setChecked(true);
-        // Its own background hides the frame's edge under it.
-        barsCheckBox_->setStyleSheet(
-            QStringLiteral("QCheckBox { spacing: 1px; background-color: %1; }")
-                .arg(Colour(*row.background).name()));
-        connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-        break;
-      case ControlRole::kScreenshotButton:
-        control = screenshotButton_ = new QPushButton(parent);
-        connect(screenshotButton_, &QPushButton::clicked, this, [this] { SaveScreenshot(); });
-        break;
-      case ControlRole::kStatusLine:
-        control = statusLine_ = MakeStatusBox<StatusLine>(parent);
-        break;
-      case ControlRole::kFlightUnitLabel:
-        control = flightUnitLabel_ = new QLabel(parent);
-        break;
-      case ControlRole::kRecordCounter:
-        control = recordCounter_ = MakeStatusBox<TextBox>(parent);
-        recordCounter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        break;
-      case ControlRole::kRecordScrollBar:
-        control = recordScrollBar_ = new RecordScrollBar(parent);
-        recordScrollBar_->setRange(kScrollMinimum, kScrollMaximumAtStart);
-        recordScrollBar_->setValue(kScrollMinimum);
-        recordScrollBar_->setSingleStep(1);
-        recordScrollBar_->setPageStep(1);
-        // The position changes when the thumb is released, not while it is dragged.
-        recordScrollBar_->setTracking(false);
-        recordScrollBar_->setFocusPolicy(Qt::StrongFocus);
-        connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-        break;
-    }
+    QWidget* control = MakeControl(row, parent);
     controls_[static_cast<std::size_t>(row.role)] = control;
-    control->setObjectName(Latin1(row.designName));
-    control->setFont(row.font.fixedPitch ? FixedFont(row.font.points)
-                                         : DialogFont(row.font.points, row.font.bold));
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-      button->setText(Latin1(row.caption));
-    if (row.textColour) {
-      SetColour(control, QPalette::WindowText, Colour(*row.textColour));
-      SetColour(control, QPalette::Text, Colour(*row.textColour));
-    }
-    if (row.background) {
-      SetColour(control, QPalette::Base, Colour(*row.background));
-      SetColour(control, QPalette::Window, Colour(*row.background));
-    }
+    StyleControl(control, row);
   }
   barsCheckBox_->raise();
+}
+
+QWidget* Form1::MakeControl(const ControlRow& row, QWidget* parent) {
+  QWidget* control = nullptr;
+  switch (row.role) {
+    case ControlRole::kTabs:
+      control = tabs_ = new TabControl(parent);
+      tabs_->AddTab("Power");
+      tabs_->AddTab("Telemetry");
+      tabs_->AddTab("Dump");
+      break;
+    case ControlRole::kDumpView:
+      control = dumpView_ = new DumpView(parent);
+      dumpView_->SetDump(&session_.Dump());
+      dumpView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      dumpView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      break;
+    case ControlRole::kRtcCaption:
+      control = rtcCaption_ = new QLabel(parent);
+      rtcCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      break;
+    case ControlRole::kTimeSpanCaption:
+      control = timeSpanCaption_ = new ElidingLabel(parent);
+      timeSpanCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      break;
+    case ControlRole::kChartFrame:
+      control = chartFrame_ = new CaptionFrame(parent);
+      break;
+    case ControlRole::kChart:
+      control = chart_ = new ChannelChart(parent);
+      break;
+    case ControlRole::kBarsCheckBox:
+      control = barsCheckBox_ = new QCheckBox(parent);
+      barsCheckBox_->setChecked(true);
+      // Its own background hides the frame's edge under it.
+      barsCheckBox_->setStyleSheet(
+          QStringLiteral("QCheckBox { spacing: 1px; background-color: %1; }")
+              .arg(Colour(*row.background).name()));
+      connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+      break;
+    case ControlRole::kScreenshotButton:
+      control = screenshotButton_ = new QPushButton(parent);
+      connect(screenshotButton_, &QPushButton::clicked, this, [this] { SaveScreenshot(); });
+      break;
+    case ControlRole::kStatusLine:
+      control = statusLine_ = MakeStatusBox<StatusLine>(parent);
+      break;
+    case ControlRole::kFlightUnitLabel:
+      control = flightUnitLabel_ = new QLabel(parent);
+      break;
+    case ControlRole::kRecordCounter:
+      control = recordCounter_ = MakeStatusBox<TextBox>(parent);
+      recordCounter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      break;
+    case ControlRole::kRecordScrollBar:
+      control = recordScrollBar_ = new RecordScrollBar(parent);
+      recordScrollBar_->setRange(kScrollMinimum, kScrollMaximumAtStart);
+      recordScrollBar_->setValue(kScrollMinimum);
+      recordScrollBar_->setSingleStep(1);
+      recordScrollBar_->setPageStep(1);
+      // The position changes when the thumb is released, not while it is dragged.
+      recordScrollBar_->setTracking(false);
+      recordScrollBar_->setFocusPolicy(Qt::StrongFocus);
+      connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+      break;
+  }
+  return control;
+}
+
+void Form1::StyleControl(QWidget* control, const ControlRow& row) {
+  control->setObjectName(Latin1(row.designName));
+  control->setFont(row.font.fixedPitch ? FixedFont(row.font.points)
+                                       : DialogFont(row.font.points, row.font.bold));
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(Latin1(row.caption));
+  if (row.textColour) {
+    SetColour(control, QPalette::WindowText, Colour(*row.textColour));
+    SetColour(control, QPalette::Text, Colour(*row.textColour));
+  }
+  if (row.background) {
+    SetColour(control, QPalette::Base, Colour(*row.background));
+    SetColour(control, QPalette::Window, Colour(*row.background));
+  }
 }
 
 void Form1::BuildGrid() {

@@ -112,6 +112,8 @@ class Form1 : public QMainWindow {
 
  private:
   void BuildControls(QWidget* client);
+  QWidget* MakeControl(const ControlRow& row, QWidget* parent);
+  void StyleControl(QWidget* control, const ControlRow& row);
   void BuildGrid();
   void BuildMenus();
   void BuildRecordKeys();
