@@ -37,21 +37,49 @@ QChar WidestDigit(const QFontMetricsF& metrics) {
   return widest;
 }
 
-PixelSize LabelNeed(const QLabel& label, const std::vector<std::string>& texts) {
+// Widths of texts in one font, each digit drawn as the font's widest digit. One for all controls
+// of a font: the grid's 153 boxes and labels share theirs.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& font) : metrics_(font), digit_(WidestDigit(metrics_)) {}
+
+  int Widest(const std::vector<std::string>& texts) const {
+    double widest = 0;
+    for (const std::string& text : texts) {
+      QString shape = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+      for (QChar& c : shape) {
+        if (c.isDigit()) c = digit_;
+      }
+      widest = std::max(widest, metrics_.horizontalAdvance(shape));
+    }
+    // Text is laid out in fractions of a pixel: a text that needs 347.4 pixels does not fit 347.
+    return static_cast<int>(std::ceil(widest));
+  }
+  int Height() const { return static_cast<int>(std::ceil(metrics_.height())); }
+
+ private:
+  QFontMetricsF metrics_;
+  QChar digit_;
+};
+
+PixelSize LabelNeed(const QLabel& label, const TextWidths& widths,
+                    const std::vector<std::string>& texts) {
   const QMargins margins = label.contentsMargins();
-  const QFontMetrics metrics(label.font());
-  return {
-      WidestTextWidth(label.font(), texts) + margins.left() + margins.right() + 2 * label.margin(),
-      metrics.height()};
+  return {widths.Widest(texts) + margins.left() + margins.right() + 2 * label.margin(),
+          widths.Height()};
 }
 
-PixelSize LineEditNeed(const QLineEdit& box, const std::vector<std::string>& texts) {
-  const QFontMetrics metrics(box.font());
+PixelSize LabelNeed(const QLabel& label, const std::vector<std::string>& texts) {
+  return LabelNeed(label, TextWidths(label.font()), texts);
+}
+
+PixelSize LineEditNeed(const QLineEdit& box, const TextWidths& widths,
+                       const std::vector<std::string>& texts) {
   const int frame = box.hasFrame()
                         ? 2 * box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box)
                         : 0;
-  return {LineEditWidthFor(box, WidestTextWidth(box.font(), texts)),
-          metrics.height() + 2 * kLineEditVerticalMargin + frame};
+  return {LineEditWidthFor(box, widths.Widest(texts)),
+          widths.Height() + 2 * kLineEditVerticalMargin + frame};
 }
 
 PixelSize ButtonNeed(const QPushButton& button) {
@@ -87,30 +115,21 @@ QFont OptionFont() {
 }
 
 int WidestTextWidth(const QFont& font, const std::vector<std::string>& texts) {
-  const QFontMetricsF metrics(font);
-  const QChar digit = WidestDigit(metrics);
-  double widest = 0;
-  for (const std::string& text : texts) {
-    QString shape = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    for (QChar& c : shape) {
-      if (c.isDigit()) c = digit;
-    }
-    widest = std::max(widest, metrics.horizontalAdvance(shape));
-  }
-  // Text is laid out in fractions of a pixel: a text that needs 347.4 pixels does not fit 347.
-  return static_cast<int>(std::ceil(widest));
+  return TextWidths(font).Widest(texts);
 }
 
 Form1Needs MeasureNeeds(const Form1Controls& form, char decimalSeparator) {
   Form1Needs needs;
+  const TextWidths valueWidths(form.values[0]->font());
+  const TextWidths unitWidths(form.units[0]->font());
   for (int i = 0; i < kChannelCount; ++i) {
     const auto n = static_cast<std::size_t>(i);
     const QRadioButton* option = form.options[n];
     const QLineEdit* value = form.values[n];
     const QLabel* unit = form.units[n];
     needs.options[n] = {option->sizeHint().width(), OptionHeight(*option)};
-    needs.values[n] = LineEditNeed(*value, WidestValueTexts(i, decimalSeparator));
-    needs.units[n] = LabelNeed(*unit, {std::string(ChannelAt(i).unit)});
+    needs.values[n] = LineEditNeed(*value, valueWidths, WidestValueTexts(i, decimalSeparator));
+    needs.units[n] = LabelNeed(*unit, unitWidths, {std::string(ChannelAt(i).unit)});
   }
   const auto at = [&needs](ControlRole role) -> PixelSize& {
     return needs.controls[static_cast<std::size_t>(role)];
@@ -129,7 +148,9 @@ Form1Needs MeasureNeeds(const Form1Controls& form, char decimalSeparator) {
   at(ControlRole::kFlightUnitLabel) =
       LabelNeed(*Control<QLabel>(form, ControlRole::kFlightUnitLabel), FlightUnitTexts());
   at(ControlRole::kRecordCounter) =
-      LineEditNeed(*Control<QLineEdit>(form, ControlRole::kRecordCounter), WidestCounterTexts());
+      LineEditNeed(*Control<QLineEdit>(form, ControlRole::kRecordCounter),
+                   TextWidths(Control<QLineEdit>(form, ControlRole::kRecordCounter)->font()),
+                   WidestCounterTexts());
   needs.tabBarHeight = Control<TabControl>(form, ControlRole::kTabs)->TabBar()->sizeHint().height();
   return needs;
 }
