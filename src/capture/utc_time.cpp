@@ -21,6 +21,32 @@ void AppendDigits(std::string& out, int value, int width) {
   out.append(digits, static_cast<std::size_t>(width));
 }
 
+// The digits at text[first..first+count), or -1 when one of them is no digit.
+int ReadDigits(std::string_view text, std::size_t first, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A digit that was none reads as -1, which no range admits.
+bool IsRealTime(const CivilTime& time) {
+  return time.year >= 0 && time.month >= 1 && time.month <= 12 && time.day >= 1 &&
+         time.day <= DaysInMonth(time.year, time.month) && time.hour >= 0 && time.hour <= 23 &&
+         time.minute >= 0 && time.minute <= 59 && time.second >= 0 && time.second <= 59;
+}
+
 }  // namespace
 
 // Years counted from March, so that the leap day falls at the end of the counted year.
@@ -77,6 +103,23 @@ std::string FormatCivilTime(const CivilTime& time) {
   text += ':';
   AppendDigits(text, time.second, 2);
   return text;
+}
+
+std::optional<CivilTime> ParseCivilTime(std::string_view text) {
+  constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  if (text.size() != kShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    if (kShape[i] != '0' && text[i] != kShape[i]) return std::nullopt;
+  }
+  CivilTime time;
+  time.year = ReadDigits(text, 0, 4);
+  time.month = ReadDigits(text, 5, 2);
+  time.day = ReadDigits(text, 8, 2);
+  time.hour = ReadDigits(text, 11, 2);
+  time.minute = ReadDigits(text, 14, 2);
+  time.second = ReadDigits(text, 17, 2);
+  if (!IsRealTime(time)) return std::nullopt;
+  return time;
 }
 
 }  // namespace korvenix

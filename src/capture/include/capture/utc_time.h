@@ -3,7 +3,9 @@
 // or locale, so that a time stamp reads the same on every machine.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvenix {
 
@@ -26,5 +28,9 @@ CivilTime CivilFromUnixSeconds(std::int64_t seconds);
 
 // "YYYY-MM-DD HH:MM:SS" (four-digit years assumed).
 std::string FormatCivilTime(const CivilTime& time);
+
+// The reverse: exactly "YYYY-MM-DD HH:MM:SS" with a real date and a time up to 23:59:59;
+// anything else (other lengths, signs, blanks, a 30 February, a leap second) is no time.
+std::optional<CivilTime> ParseCivilTime(std::string_view text);
 
 }  // namespace korvenix
