@@ -1,5 +1,7 @@
 #include "decoding/channel_table.h"
 
+#include <charconv>
+
 namespace korvenix {
 namespace {
 
@@ -191,5 +193,57 @@ const std::array<Channel, kChannelCount> kChannelTable = {{
     Same("FISCE_STATUS", "", 14, 168, kU16, kRaw, kInteger),  // 152
 }};
 // clang-format on
+
+std::string ChannelCaption(int channel) {
+  const Channel& facts = ChannelAt(channel);
+  std::string caption(facts.name);
+  if (!facts.unit.empty()) {
+    caption += " (";
+    caption += facts.unit;
+    caption += ')';
+  }
+  return caption;
+}
+
+std::vector<int> ChannelsNamed(std::string_view name) {
+  std::vector<int> channels;
+  for (int i = 0; i < kChannelCount; ++i) {
+    if (ChannelAt(i).name == name) channels.push_back(i);
+  }
+  return channels;
+}
+
+namespace {
+
+std::optional<int> ChannelIndex(std::string_view text) {
+  int index = -1;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, index);
+  if (text.empty() || error != std::errc{} || stop != end || index < 0 || index >= kChannelCount) {
+    return std::nullopt;
+  }
+  return index;
+}
+
+// "0 and 120", "2, 104 and 126".
+std::string JoinIndexes(const std::vector<int>& indexes) {
+  std::string text;
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (i > 0) text += i + 1 == indexes.size() ? " and " : ", ";
+    text += std::to_string(indexes[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+ChannelLookup FindChannel(std::string_view nameOrIndex) {
+  if (const auto index = ChannelIndex(nameOrIndex)) return {index, {}};
+  const std::vector<int> named = ChannelsNamed(nameOrIndex);
+  if (named.size() == 1) return {named.front(), {}};
+  if (named.empty()) return {std::nullopt, "unknown channel " + std::string(nameOrIndex)};
+  return {std::nullopt, std::string(nameOrIndex) + " names channels " + JoinIndexes(named) +
+                            ": give one of them by its index"};
+}
 
 }  // namespace korvenix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "decoding/value_format.h"
@@ -61,6 +62,37 @@ TEST(ChannelTableTest, NamesAndUnitsAnsweredByIndex) {
   EXPECT_EQ(ChannelAt(15).unit, "Hours");
   EXPECT_EQ(ChannelAt(77).unit, "");
   EXPECT_EQ(ChannelAt(152).name, "FISCE_STATUS");
+}
+
+TEST(ChannelTableTest, FindsChannelsByIndexOrByAName_OnlyOneBears) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<int> channel;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unique name", "SA2_V", 19, ""},
+      {"index", "120", 120, ""},
+      {"first index", "0", 0, ""},
+      {"last index", "152", 152, ""},
+      {"leading zeros", "007", 7, ""},
+      {"index past the table", "153", std::nullopt, "unknown channel 153"},
+      {"negative index", "-1", std::nullopt, "unknown channel -1"},
+      {"names compare exactly", "sa2_v", std::nullopt, "unknown channel sa2_v"},
+      {"empty", "", std::nullopt, "unknown channel "},
+      {"name of two channels", "CMD_CNT", std::nullopt,
+       "CMD_CNT names channels 0 and 120: give one of them by its index"},
+      {"name of three channels", "LAST_CMD_ID", std::nullopt,
+       "LAST_CMD_ID names channels 2, 104 and 126: give one of them by its index"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChannelLookup found = FindChannel(c.text);
+    EXPECT_EQ(found.channel, c.channel);
+    EXPECT_EQ(found.error, c.error);
+  }
+  EXPECT_EQ(ChannelsNamed("INV_CMD_CNT"), (std::vector<int>{1, 121}));
 }
 
 struct ConversionCase {

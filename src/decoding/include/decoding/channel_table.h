@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvenix {
 
@@ -61,5 +64,21 @@ constexpr RecordSet RecordSetOf(int channel) {
 inline const Channel& ChannelAt(int channel) {
   return kChannelTable[static_cast<std::size_t>(channel)];
 }
+
+// "SA2_V (V)", or the name alone when the unit is empty: legends and column headers.
+std::string ChannelCaption(int channel);
+
+// The channels that bear the name (compared exactly), in index order: none, one, or several for
+// the names the power and telemetry packets share (CMD_CNT, INV_CMD_CNT, LAST_CMD_ID).
+std::vector<int> ChannelsNamed(std::string_view name);
+
+// A channel as users write it in lists and settings: its index 0..152 in decimal digits, or a
+// name only one channel bears. A shared name is refused with its indexes, so that no setting
+// lands on the wrong packet's channel by chance.
+struct ChannelLookup {
+  std::optional<int> channel;
+  std::string error;  // when no channel: "unknown channel X" or "X names channels 0 and 120..."
+};
+ChannelLookup FindChannel(std::string_view nameOrIndex);
 
 }  // namespace korvenix
