@@ -92,4 +92,15 @@ WriteOutcome Session::WriteRecordList(const std::string& path) const {
   return Write(path, [this](std::ostream& out) { korvenix::WriteRecordList(out, store_); });
 }
 
+WriteOutcome Session::WriteSeries(const std::string& path, std::span<const int> channels) const {
+  return WriteSeries(path, channels, SeriesRecords(store_, channels));
+}
+
+WriteOutcome Session::WriteSeries(const std::string& path, std::span<const int> channels,
+                                  RecordRange rows) const {
+  return Write(path, [&](std::ostream& out) {
+    WriteSeriesCsv(out, store_, channels, options_.decimalSeparator, rows);
+  });
+}
+
 }  // namespace korvenix

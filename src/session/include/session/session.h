@@ -19,6 +19,7 @@
 #include "decoding/decoder.h"
 #include "decoding/dump_log.h"
 #include "decoding/record_store.h"
+#include "export/series_csv.h"
 #include "export/tlm_report.h"
 #include "io/atomic_file.h"
 #include "io/file_reader.h"
@@ -80,6 +81,10 @@ class Session {
   WriteOutcome WriteReport(const std::string& path, const GridTexts& grid) const;
   WriteOutcome WriteDump(const std::string& path) const;
   WriteOutcome WriteRecordList(const std::string& path) const;
+  // The series of the channels (WriteSeriesCsv) over the rows, by default all of them.
+  WriteOutcome WriteSeries(const std::string& path, std::span<const int> channels) const;
+  WriteOutcome WriteSeries(const std::string& path, std::span<const int> channels,
+                           RecordRange rows) const;
 
  private:
   DecodeTarget Target();

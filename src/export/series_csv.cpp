@@ -1,0 +1,84 @@
+#include "export/series_csv.h"
+
+#include <algorithm>
+
+#include "decoding/value_format.h"
+#include "export/record_list.h"
+
+namespace korvenix {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void AppendHeader(std::string& line, std::span<const int> channels) {
+  line += "record;time;";
+  for (const int channel : channels) {
+    line += ChannelCaption(channel);
+    line += ';';
+  }
+  line += kLineEnd;
+}
+
+void AppendRow(std::string& line, const RecordStore& store, std::span<const int> channels,
+               char decimalSeparator, int n) {
+  line += std::to_string(n);
+  line += ';';
+  const RecordSet firstSet = RecordSetOf(channels.front());
+  if (n <= store.Count(firstSet)) AppendEscapedField(line, store.At(firstSet, n).TimeText());
+  line += ';';
+  for (const int channel : channels) {
+    const RecordSet set = RecordSetOf(channel);
+    if (n <= store.Count(set)) {
+      AppendValue(line, store.At(set, n).Value(channel), ChannelAt(channel).display,
+                  decimalSeparator);
+    }
+    line += ';';
+  }
+  line += kLineEnd;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+RecordRange SeriesRecords(const RecordStore& store, std::span<const int> channels) {
+  int count = 0;
+  for (const int channel : channels) count = std::max(count, store.Count(RecordSetOf(channel)));
+  return {1, count};
+}
+
+void WriteSeriesCsv(std::ostream& out, const RecordStore& store, std::span<const int> channels,
+                    char decimalSeparator, RecordRange rows) {
+  std::string line;
+  AppendHeader(line, channels);
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  if (channels.empty()) return;
+  const RecordRange all = SeriesRecords(store, channels);
+  for (int n = std::max(rows.first, all.first); n <= std::min(rows.last, all.last); ++n) {
+    line.clear();
+    AppendRow(line, store, channels, decimalSeparator, n);
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  }
+}
+
+ChannelListResult ParseChannelList(std::string_view list) {
+  ChannelListResult result;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view entry = TrimBlanks(list.substr(start, end - start));
+    if (entry.empty()) return {{}, "the channel list has an empty entry"};
+    const ChannelLookup found = FindChannel(entry);
+    if (!found.channel) return {{}, found.error};
+    result.channels.push_back(*found.channel);
+    start = end + 1;
+  }
+  return result;
+}
+
+}  // namespace korvenix
