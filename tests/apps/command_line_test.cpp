@@ -88,6 +88,18 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {"record out of range",
        {"--record", "0", "in.kss"},
        "--record needs a number from 1 to 10000, not '0'"},
+      {"a name three channels share",
+       {"--channels=LAST_CMD_ID", "--series", "s.csv", "in.kss"},
+       "--channels: LAST_CMD_ID names channels 2, 104 and 126: give one of them by its index"},
+      {"channels given twice",
+       {"--channels", "19", "--channels", "20", "--series", "s.csv", "in.kss"},
+       "--channels given twice"},
+      {"channels without series",
+       {"--channels", "19", "in.kss"},
+       "--series and --channels go together"},
+      {"series without channels",
+       {"--series", "s.csv", "in.kss"},
+       "--series and --channels go together"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -95,6 +107,15 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
     EXPECT_EQ(line.kind, CommandKind::kUsageError);
     EXPECT_EQ(line.error, c.error);
   }
+}
+
+TEST(CommandLineTest, SeriesChannelsByNameOrIndexInTheOrderGiven) {
+  const CommandLine line =
+      Parse({"--channels", "BATT1_TEMP, 120,SA2_V", "in.kss", "--series=s.csv"});
+  ASSERT_EQ(line.kind, CommandKind::kRun) << line.error;
+  EXPECT_EQ(line.options.seriesPath, "s.csv");
+  EXPECT_EQ(line.options.seriesChannels, (std::vector<int>{23, 120, 19}));
+  EXPECT_TRUE(Parse({"in.kss"}).options.seriesChannels.empty());
 }
 
 TEST(CommandLineTest, HelpAndVersionNeedNoInput) {

@@ -90,6 +90,9 @@ missing value|empty.kss --csv|--csv needs a value
 one file for every output|empty.kss --csv out.csv --tlm out.csv --dump out.csv --records out.csv|--csv and --tlm name the same file out.csv
 same file by another path|empty.kss --csv out.csv --records ./sub/../out.csv|--csv and --records name the same file ./sub/../out.csv
 output over the input|empty.kss --csv empty.kss|--csv empty.kss is the input file empty.kss
+shared channel name|--channels SA2_V,CMD_CNT --series out.csv empty.kss|--channels: CMD_CNT names channels 0 and 120: give one of them by its index
+unknown channel|--channels SA2_V,SA9_V --series out.csv empty.kss|--channels: unknown channel SA9_V
+series without channels|--series out.csv empty.kss|--series and --channels go together
 TABLE
     ;;
   standard_streams)
@@ -219,6 +222,13 @@ TABLE
     run LC_ALL=de_DE.UTF-8 -- "$examples/sample.kss" --tlm out.tlm --record 40
     expect_code 0
     expect_golden out.tlm sample_record40_comma.tlm
+    ;;
+  sample_series)
+    # Power and telemetry channels side by side, the telemetry set's shorter count left empty.
+    run LC_ALL=de_DE.UTF-8 -- "$examples/sample.kss" --channels SA2_V,120,PIC_RES_FLAGS,BATT1_TEMP \
+      --series out.csv
+    expect_code 0
+    expect_golden out.csv sample_series_comma.csv
     ;;
   sample_serverlog)
     # The log holds the same pass as the capture, so only its dump lines differ.

@@ -117,6 +117,8 @@ int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ost
   });
   write(options.recordsPath,
         [&](const std::string& path) { return session.WriteRecordList(path); });
+  write(options.seriesPath,
+        [&](const std::string& path) { return session.WriteSeries(path, options.seriesChannels); });
 
   if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
   ReportSummary(session, err);

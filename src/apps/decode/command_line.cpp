@@ -1,20 +1,24 @@
 #include "command_line.h"
 
 #include <charconv>
+#include <optional>
 
 #include "decoding/record_store.h"
+#include "export/series_csv.h"
 
 namespace korvenix {
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N]\n"
-    "                       [--dump PATH] [--records PATH] INPUT...\n"
+    "                       [--dump PATH] [--records PATH] [--channels LIST --series PATH]\n"
+    "                       INPUT...\n"
     "Try 'korvenix-decode --help' for more.\n";
 
 constexpr std::string_view kHelp =
     "usage: korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N]\n"
-    "                       [--dump PATH] [--records PATH] INPUT...\n"
+    "                       [--dump PATH] [--records PATH] [--channels LIST --series PATH]\n"
+    "                       INPUT...\n"
     "\n"
     "Decodes KORVENIX-II housekeeping packets from KISS captures (several are read in byte\n"
     "order of their paths into one record store) or from one ground-station server log.\n"
@@ -25,6 +29,9 @@ constexpr std::string_view kHelp =
     "  --record N       the record the report shows, 1 to 10000 (default 1)\n"
     "  --dump PATH      write the hex dump of every decoded frame\n"
     "  --records PATH   write reception time and RTC text of every record\n"
+    "  --channels LIST  the channels of --series: names or indexes 0 to 152, separated by\n"
+    "                   commas (a name several channels share only by index)\n"
+    "  --series PATH    write the listed channels' values record by record, as CSV\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
@@ -55,6 +62,15 @@ std::string* PathField(DecodeOptions& options, std::string_view name) {
     if (output.name == name) return &(options.*output.path);
   }
   return nullptr;
+}
+
+// --channels: the series' columns; an error text when the list names no channel it can use.
+std::optional<std::string> TakeChannelList(DecodeOptions& options, std::string_view list) {
+  if (!options.seriesChannels.empty()) return "--channels given twice";
+  ChannelListResult parsed = ParseChannelList(list);
+  if (!parsed.error.empty()) return "--channels: " + parsed.error;
+  options.seriesChannels = std::move(parsed.channels);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -91,7 +107,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     const auto equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     std::string* path = PathField(options, name);
-    if (path == nullptr && name != "--record") {
+    if (path == nullptr && name != "--record" && name != "--channels") {
       return UsageError("unknown option " + std::string(name));
     }
     std::string_view value;
@@ -103,7 +119,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       return UsageError(std::string(name) + " needs a value");
     }
 
-    if (path == nullptr) {
+    if (name == "--channels") {
+      if (auto error = TakeChannelList(options, value)) return UsageError(std::move(*error));
+    } else if (path == nullptr) {
       if (recordGiven) return UsageError("--record given twice");
       if (!ParseRecordNumber(value, options.recordNumber)) {
         return UsageError("--record needs a number from 1 to 10000, not '" + std::string(value) +
@@ -118,6 +136,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   }
 
   if (options.inputs.empty()) return UsageError("no input file");
+  if (options.seriesPath.empty() != options.seriesChannels.empty()) {
+    return UsageError("--series and --channels go together");
+  }
   if (options.serverLog && options.inputs.size() > 1) {
     return UsageError("--serverlog reads exactly one input file");
   }

@@ -2,7 +2,7 @@
 // The batch decoder's command line, parsed without touching any file:
 //
 //   korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N] [--dump PATH]
-//                   [--records PATH] INPUT...
+//                   [--records PATH] [--channels LIST --series PATH] INPUT...
 //
 // Options and inputs may come in any order; "--opt=VALUE" works as well as "--opt VALUE", and
 // "--" ends the options, so that an input may begin with "-".
@@ -25,6 +25,8 @@ struct DecodeOptions {
   std::string tlmPath;              // empty: not written
   std::string dumpPath;             // empty: not written
   std::string recordsPath;          // empty: not written
+  std::string seriesPath;           // empty: not written
+  std::vector<int> seriesChannels;  // --channels: the series' columns, in the order given
   int recordNumber = 1;             // the record the TLM report shows, 1..10000
   std::vector<std::string> inputs;  // in the order given
 };
@@ -34,11 +36,12 @@ struct OutputOption {
   std::string_view name;
   std::string DecodeOptions::*path;
 };
-inline constexpr std::array<OutputOption, 4> kOutputOptions{{
+inline constexpr std::array<OutputOption, 5> kOutputOptions{{
     {"--csv", &DecodeOptions::csvPath},
     {"--tlm", &DecodeOptions::tlmPath},
     {"--dump", &DecodeOptions::dumpPath},
     {"--records", &DecodeOptions::recordsPath},
+    {"--series", &DecodeOptions::seriesPath},
 }};
 
 enum class CommandKind { kRun, kHelp, kVersion, kUsageError };
