@@ -64,14 +64,17 @@ ReadOutcome ReadDescriptorInChunks(int fd, const ChunkHandler& onChunk) {
 
 // O_NONBLOCK keeps the open itself from waiting on a FIFO without a writer; reads on a regular
 // file never block, and a FIFO is refused before it is read.
-int OpenForReading(const std::string& path, const InputOptions& options, std::string& error) {
+int OpenForReading(const std::string& path, const InputOptions& options, std::string& error,
+                   bool* missing = nullptr) {
   const int flags = O_RDONLY | O_CLOEXEC | (options.regularFileOnly ? O_NONBLOCK : 0);
   int fd = -1;
   do {
     fd = ::open(path.c_str(), flags);  // a FIFO waits here for a writer, or for a stop signal
   } while (fd < 0 && errno == EINTR && StopSignalReceived() == 0);
   if (fd < 0) {
-    error = ErrnoText(errno);
+    const int code = errno;
+    if (missing != nullptr) *missing = code == ENOENT;
+    error = ErrnoText(code);
     return -1;
   }
   struct stat status {};
@@ -107,8 +110,13 @@ ReadOutcome ReadStandardInputInChunks(const ChunkHandler& onChunk) {
 ReadOutcome ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
   text.clear();
   std::string error;
-  const Descriptor file(OpenForReading(path, RegularFileOnly(), error));
-  if (file.get() < 0) return Failure(std::move(error));
+  bool missing = false;
+  const Descriptor file(OpenForReading(path, RegularFileOnly(), error, &missing));
+  if (file.get() < 0) {
+    ReadOutcome failure = Failure(std::move(error));
+    failure.missing = missing;
+    return failure;
+  }
   const auto tooLarge = [&] {
     text.clear();
     return Failure("is larger than " + std::to_string(maxBytes) + " bytes");

@@ -18,6 +18,7 @@ struct ReadOutcome {
   bool ok = true;
   std::string error;         // why not, as the system words it ("No such file or directory", ...)
   bool interrupted = false;  // a stop signal ended the reading (io/stop_signals.h); ok is false
+  bool missing = false;      // ReadSmallRegularFile found no file at all: an optional one left out
 };
 
 struct InputOptions {
