@@ -1,5 +1,7 @@
 #include "window_logic/window_texts.h"
 
+#include <algorithm>
+
 #include "decoding/value_format.h"
 
 namespace korvenix {
@@ -81,12 +83,23 @@ ChartSeries BuildChartSeries(const RecordStore& store, int channel) {
 }
 
 std::vector<int> LabelledRows(int rowCount, int maxLabels) {
+  return LabelledRowsIn(1, rowCount, maxLabels);
+}
+
+std::vector<int> LabelledRowsIn(int first, int last, int maxLabels) {
   std::vector<int> rows;
-  if (rowCount <= 0) return rows;
+  first = std::max(first, 1);
+  if (last < first) return rows;
   if (maxLabels < 1) maxLabels = 1;
-  const int step = (rowCount + maxLabels - 1) / maxLabels;
-  for (int r = 1; r <= rowCount; r += step) rows.push_back(r);
+  const int step = (last - first + maxLabels) / maxLabels;
+  const int firstLabelled = first + (step - (first - 1) % step) % step;
+  for (int r = firstLabelled; r <= last; r += step) rows.push_back(r);
   return rows;
+}
+
+std::string LeftOutOfTimeAxisText(int records) {
+  return std::to_string(records) + (records == 1 ? " record" : " records") +
+         " without a readable time " + (records == 1 ? "is" : "are") + " left out of the time axis";
 }
 
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result) {

@@ -151,6 +151,19 @@ TEST(LabelledRows, EveryRowWhenTheyFitElseAnEvenSubsetFromRowOne) {
   EXPECT_EQ(many.front(), 1);
 }
 
+TEST(LabelledRows, AZoomedViewKeepsItsLabelsOnTheirRowsWhilePanning) {
+  EXPECT_EQ(LabelledRowsIn(101, 200, 10),
+            (std::vector<int>{101, 111, 121, 131, 141, 151, 161, 171, 181, 191}));
+  EXPECT_EQ(LabelledRowsIn(104, 203, 10),
+            (std::vector<int>{111, 121, 131, 141, 151, 161, 171, 181, 191, 201}));
+  EXPECT_EQ(LabelledRowsIn(-3, 2, 10), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(LabelledRowsIn(5, 4, 10).empty());
+  EXPECT_EQ(LeftOutOfTimeAxisText(1),
+            "1 record without a readable time is left out of the time axis");
+  EXPECT_EQ(LeftOutOfTimeAxisText(3),
+            "3 records without a readable time are left out of the time axis");
+}
+
 TEST(LoadNote, SaysWhatWentWrongWithThePath) {
   LoadResult fine;
   EXPECT_FALSE(LoadNote("/d/a.kss", fine).has_value());

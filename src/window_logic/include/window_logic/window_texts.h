@@ -56,6 +56,14 @@ ChartSeries BuildChartSeries(const RecordStore& store, int channel);
 // k-th row from row 1 with k chosen so that at most maxLabels are printed.
 std::vector<int> LabelledRows(int rowCount, int maxLabels);
 
+// The same within the rows first..last of a zoomed view: every k-th row counted from row 1, so
+// that a label stays on its row while the view pans.
+std::vector<int> LabelledRowsIn(int first, int last, int maxLabels);
+
+// The status line when the time axis leaves records out: "3 records without a readable time are
+// left out of the time axis".
+std::string LeftOutOfTimeAxisText(int records);
+
 // What went wrong while reading one file, for the status line; empty when nothing did.
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result);
 

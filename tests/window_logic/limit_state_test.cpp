@@ -1,0 +1,82 @@
+#include "window_logic/limit_state.h"
+
+#include <gtest/gtest.h>
+
+#include "support/store_fill.h"
+
+namespace korvenix {
+namespace {
+
+constexpr int kSa2V = 19;       // power, two decimals
+constexpr int kCommands = 120;  // CMD_CNT of the telemetry packet, integer
+constexpr int kMonitor = 83;    // SYS_5V_VMON, telemetry, raw, two decimals
+
+const ChannelLimits kVoltage{4.6, 4.8, 5.4, 5.6};
+const ChannelLimits kCount{std::nullopt, std::nullopt, 100, std::nullopt};
+
+TEST(LimitStateOf, AtJustInsideAndJustOutsideEachLimit) {
+  struct Case {
+    const char* name;
+    double value;
+    DisplayFormat display;
+    const ChannelLimits& limits;
+    LimitState expected;
+  };
+  constexpr auto kFixed2 = DisplayFormat::kFixed2;
+  constexpr auto kInteger = DisplayFormat::kInteger;
+  constexpr auto kWithin = LimitState::kWithin;
+  constexpr auto kYellow = LimitState::kYellow;
+  constexpr auto kRed = LimitState::kRed;
+  const Case cases[] = {
+      {"mid range", 5.1, kFixed2, kVoltage, kWithin},
+      {"at yellow low", 4.8, kFixed2, kVoltage, kWithin},
+      {"shows 4.80: at yellow low", 4.7951, kFixed2, kVoltage, kWithin},
+      {"shows 4.79: below yellow low", 4.795, kFixed2, kVoltage, kYellow},  // 4.79499...
+      {"at red low", 4.6, kFixed2, kVoltage, kYellow},
+      {"shows 4.60: at red low", 4.5951, kFixed2, kVoltage, kYellow},
+      {"shows 4.59: below red low", 4.595, kFixed2, kVoltage, kRed},  // 4.59499...
+      {"at yellow high", 5.4, kFixed2, kVoltage, kWithin},
+      {"shows 5.40: at yellow high", 5.404, kFixed2, kVoltage, kWithin},
+      {"shows 5.41: above yellow high", 5.405, kFixed2, kVoltage, kYellow},  // 5.40500...
+      {"at red high", 5.6, kFixed2, kVoltage, kYellow},
+      {"shows 5.61: above red high", 5.6051, kFixed2, kVoltage, kRed},
+      {"far below", -3, kFixed2, kVoltage, kRed},
+      {"at an integer limit", 100, kInteger, kCount, kWithin},
+      {"shows 100: half rounds to even", 100.5, kInteger, kCount, kWithin},
+      {"shows 101: above", 100.6, kInteger, kCount, kYellow},
+      {"no limit below", -1e9, kInteger, kCount, kWithin},
+      {"no limits at all", 1e9, kFixed2, ChannelLimits{}, kWithin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LimitStateOf(c.value, c.display, c.limits), c.expected);
+  }
+}
+
+TEST(RecordLimitStates, EachChannelFromItsOwnSet) {
+  RecordStore store(4);
+  // SA2_V = 0.0148 x - 0.561 (FU3): raw 350 gives 4.619, raw 420 gives 5.655.
+  testing::AppendRecord(store, {RecordSet::kPower, {{kSa2V, 350}}});
+  testing::AppendRecord(store, {RecordSet::kPower, {{kSa2V, 420}}});
+  testing::AppendRecord(store, {RecordSet::kTelemetry, {{kCommands, 101}, {kMonitor, 9}}});
+  LimitsTable limits;
+  limits[kSa2V] = kVoltage;
+  limits[kCommands] = kCount;
+
+  auto expected = std::array<LimitState, kChannelCount>{};
+  expected[kSa2V] = LimitState::kYellow;
+  expected[kCommands] = LimitState::kYellow;
+  EXPECT_EQ(RecordLimitStates(store, 1, limits), expected);
+  expected[kSa2V] = LimitState::kRed;
+  expected[kCommands] = LimitState::kWithin;  // telemetry record 2 was never written: 0
+  EXPECT_EQ(RecordLimitStates(store, 2, limits), expected);
+  EXPECT_EQ(RecordLimitStates(store, 5, limits), (std::array<LimitState, kChannelCount>{}));
+}
+
+TEST(LimitsNoteText, NamesFileAndLine) {
+  EXPECT_EQ(LimitsNoteText("/opt/korvenix/limits.ini", {5, "unknown channel SA9_V"}),
+            "/opt/korvenix/limits.ini line 5: unknown channel SA9_V");
+}
+
+}  // namespace
+}  // namespace korvenix
