@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
-  qt6-base-dev libqcustomplot-dev
+  qt6-base-dev qt6-svg-dev libqcustomplot-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev

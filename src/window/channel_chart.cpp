@@ -1,57 +1,297 @@
 #include "window/channel_chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
+#include <QBuffer>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <QToolTip>
+
+#include "chart_tickers.h"
+#include "window_logic/chart_views.h"
 
 namespace korvenix {
 namespace {
 
-const QColor kSeriesColour(0, 84, 166);
+// The first line keeps the chart's colour of a single channel.
+const std::array<QColor, kMostChartChannels> kLineColours = {
+    QColor(0, 84, 166),  QColor(0, 140, 70),  QColor(128, 60, 170),
+    QColor(0, 140, 150), QColor(150, 90, 40), QColor(190, 0, 120)};
+const QColor kRedLimit(210, 0, 0);
+const QColor kYellowLimit(170, 140, 0);
+
 constexpr double kBarFill = 0.7;         // share of the row spacing a bar covers
 constexpr int kLabelSpacingPixels = 64;  // room for one "hh:mm:ss" label on the axis
+constexpr int kTimeLabelSpacingPixels = 90;
 constexpr int kAxisMarginPixels = 70;
 constexpr int kMinimumLeftMargin = 36;  // value axis and borders, before the first layout
+constexpr double kZoomPerWheelStep = 0.85;
+constexpr int kClickSlackPixels = 3;  // QCustomPlot's own limit between a click and a drag
+constexpr double kTimeMarginShare = 0.02;
+constexpr double kSmallestTimeMargin = 30;
 
 QString ToolTipText() {
   return QStringLiteral("graphical value");
 }
 
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct Extent {
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -std::numeric_limits<double>::infinity();
+
+  void Add(double value) {
+    if (std::isnan(value)) return;
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+  }
+  void Add(const std::optional<double>& value) {
+    if (value) Add(*value);
+  }
+  bool IsEmpty() const { return lowest > highest; }
+};
+
 }  // namespace
 
 ChannelChart::ChannelChart(QWidget* parent)
-    : QCustomPlot(parent), graph_(addGraph()), ticker_(new QCPAxisTickerText) {
+    : QCustomPlot(parent),
+      rowTicker_(new RowAxisTicker),
+      timeTicker_(new UtcAxisTicker),
+      menu_(new QMenu(this)) {
   setToolTip(ToolTipText());
   setNotAntialiasedElements(QCP::aeAll);
   setPlottingHint(QCP::phCacheLabels, true);
-  graph_->setAdaptiveSampling(true);
-  graph_->setPen(QPen(kSeriesColour));
-  xAxis->setTicker(ticker_);
+  xAxis->setTicker(rowTicker_);
   xAxis->setSubTicks(false);
   QFont small = font();
   small.setPointSizeF(7.5);
-  xAxis->setTickLabelFont(small);
-  yAxis->setTickLabelFont(small);
+  for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
+    axis->setTickLabelFont(small);
+    axis->setLabelFont(small);
+  }
+  legend->setFont(small);
+  legend->setBrush(QColor(255, 255, 255, 210));
   xAxis->grid()->setVisible(false);
   // Room for half a row label left of the first row: a label that would reach past the widget's
   // edge is not drawn at all.
   axisRect()->setMinimumMargins(QMargins(kMinimumLeftMargin, 10, 10, 10));
+
+  setInteraction(QCP::iRangeDrag, true);
+  axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+  axisRect()->setRangeDragAxes({xAxis}, {yAxis, yAxis2});
+  axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
+  connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+          [this] { UpdateBarPens(); });
+  BuildContextMenu();
+  RebuildGraphs();
+  FitKeyAxis();
+  FitValueAxes();
+}
+
+void ChannelChart::BuildContextMenu() {
+  menu_->setObjectName("ChartMenu");
+  timeAxisAction_ = menu_->addAction("Time axis (UTC)", this, [this](bool on) { SetTimeAxis(on); });
+  timeAxisAction_->setObjectName("TimeAxisAction");
+  timeAxisAction_->setCheckable(true);
+  QAction* whole = menu_->addAction("Whole range", this, [this] { ResetView(); });
+  whole->setObjectName("WholeRangeAction");
+  menu_->addSeparator();
+  saveDataAction_ =
+      menu_->addAction("Save chart data as CSV\u2026", this, [this] { emit SaveDataRequested(); });
+  saveDataAction_->setObjectName("SaveDataAction");
+  QAction* image =
+      menu_->addAction("Save chart image\u2026", this, [this] { emit SaveImageRequested(); });
+  image->setObjectName("SaveImageAction");
+}
+
+void ChannelChart::ShowContextMenu(const QPoint& globalPos) {
+  // Only channels have series to save; a plain series (Plot) has no channel.
+  saveDataAction_->setEnabled(!data_.lines.empty() && data_.lines.front().channel >= 0);
+  menu_->popup(globalPos);
 }
 
 void ChannelChart::Plot(ChartSeries series, bool bars) {
-  series_ = std::move(series);
+  SetChannels(ChartDataOfSeries(std::move(series)), bars);
+}
+
+void ChannelChart::SetChannels(ChartData lines, bool bars) {
+  data_ = std::move(lines);
   bars_ = bars;
-  const int rows = RowCount();
-  QVector<QCPGraphData> points(rows);
-  for (int r = 0; r < rows; ++r) {
-    points[r] = QCPGraphData(r + 1, series_.values[static_cast<std::size_t>(r)]);
-  }
-  graph_->data()->set(points, true);
-  graph_->setLineStyle(bars ? QCPGraph::lsImpulse : QCPGraph::lsLine);
-  UpdateAxes();
+  RebuildGraphs();
+  ResetView();
+  if (timeAxis_) ReportLeftOut();
+}
+
+void ChannelChart::UpdateChannels(ChartData lines) {
+  const QCPRange keys = xAxis->range();
+  data_ = std::move(lines);
+  RebuildGraphs();
+  FitValueAxes();
+  xAxis->setRange(keys);
   replot();
+  if (timeAxis_) ReportLeftOut();
+}
+
+void ChannelChart::SetBars(bool bars) {
+  bars_ = bars;
+  FillGraphs();
+  FitValueAxes();
+  UpdateBarPens();
+  replot();
+}
+
+void ChannelChart::SetTimeAxis(bool on) {
+  timeAxisAction_->setChecked(on);
+  if (on == timeAxis_) return;
+  timeAxis_ = on;
+  xAxis->setTicker(on ? QSharedPointer<QCPAxisTicker>(timeTicker_)
+                      : QSharedPointer<QCPAxisTicker>(rowTicker_));
+  xAxis->setLabel(on ? QStringLiteral("UTC") : QString());
+  FillGraphs();
+  ResetView();
+  if (on) ReportLeftOut();
+}
+
+void ChannelChart::SetLimits(const LimitsTable& limits) {
+  limits_ = limits;
+  UpdateLimitLines();
+  FitValueAxes();
+  replot();
+}
+
+void ChannelChart::ResetView() {
+  UpdateTickCounts();
+  FitKeyAxis();
+  FitValueAxes();
+  UpdateBarPens();
+  replot();
+}
+
+void ChannelChart::RebuildGraphs() {
+  clearGraphs();
+  for (std::size_t i = 0; i < data_.lines.size(); ++i) {
+    const ChartLine& line = data_.lines[i];
+    QCPGraph* graph = addGraph(xAxis, data_.OnRightAxis(line) ? yAxis2 : yAxis);
+    graph->setAdaptiveSampling(true);
+    graph->setName(Latin1(line.caption));
+    graph->setPen(QPen(kLineColours[i % kLineColours.size()]));
+  }
+  LabelValueAxes();
+  rowTicker_->SetLabels(data_.lines.empty() ? nullptr
+                                            : &data_.RecordsOf(data_.lines.front()).labels);
+  FillGraphs();
+  UpdateLimitLines();
+}
+
+// A single channel is named by the frame's caption; several get a legend and their units.
+void ChannelChart::LabelValueAxes() {
+  const bool several = data_.lines.size() > 1;
+  legend->setVisible(several);
+  yAxis->setLabel(several ? Latin1(data_.lines.front().unit) : QString());
+  const auto right =
+      std::find_if(data_.lines.begin(), data_.lines.end(),
+                   [this](const ChartLine& line) { return data_.OnRightAxis(line); });
+  const bool hasRight = right != data_.lines.end();
+  yAxis2->setVisible(hasRight);
+  yAxis2->setTickLabels(hasRight);
+  yAxis2->setLabel(hasRight ? Latin1(right->unit) : QString());
+}
+
+bool ChannelChart::DrawsImpulses() const {
+  return bars_ && data_.lines.size() == 1;
+}
+
+void ChannelChart::FillGraphs() {
+  const bool impulses = DrawsImpulses();
+  for (std::size_t i = 0; i < data_.lines.size(); ++i) {
+    const ChartLine& line = data_.lines[i];
+    QVector<QCPGraphData> points;
+    if (timeAxis_) {
+      for (const TimePoint& point : TimeViewPoints(data_, line, !impulses)) {
+        points.push_back(QCPGraphData(point.seconds, point.value));
+      }
+    } else {
+      points.resize(static_cast<qsizetype>(line.values.size()));
+      for (qsizetype r = 0; r < points.size(); ++r) {
+        points[r] =
+            QCPGraphData(static_cast<double>(r + 1), line.values[static_cast<std::size_t>(r)]);
+      }
+    }
+    QCPGraph* graph = this->graph(static_cast<int>(i));
+    graph->data()->set(points, true);
+    graph->setLineStyle(impulses ? QCPGraph::lsImpulse : QCPGraph::lsLine);
+  }
+}
+
+void ChannelChart::FitKeyAxis() {
+  if (!timeAxis_) {
+    const int rows = data_.RecordCount();
+    xAxis->setRange(rows > 0 ? QCPRange(0.5, rows + 0.5) : QCPRange(0, 1));
+    return;
+  }
+  const auto span = TimeSpan(data_);
+  if (!span) {
+    xAxis->setRange(0, 1);
+    return;
+  }
+  const double margin =
+      std::max(kSmallestTimeMargin, (span->second - span->first) * kTimeMarginShare);
+  xAxis->setRange(span->first - margin, span->second + margin);
+}
+
+void ChannelChart::FitValueAxes() {
+  Extent left;
+  Extent right;
+  for (const ChartLine& line : data_.lines) {
+    Extent& extent = data_.OnRightAxis(line) ? right : left;
+    for (const double value : line.values) extent.Add(value);
+    if (line.channel < 0 || extent.IsEmpty()) continue;
+    const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
+    for (const auto& limit : {limits.redLow, limits.yellowLow, limits.yellowHigh, limits.redHigh}) {
+      extent.Add(limit);
+    }
+  }
+  const bool impulses = DrawsImpulses();
+  for (auto [axis, extent] : {std::pair{yAxis, left}, std::pair{yAxis2, right}}) {
+    if (extent.IsEmpty()) {
+      axis->setRange(0, 1);
+      continue;
+    }
+    const ValueSpan span = ValueAxisSpan(extent.lowest, extent.highest, impulses);
+    axis->setRange(span.lower, span.upper);
+  }
+}
+
+void ChannelChart::UpdateLimitLines() {
+  for (QCPAbstractItem* item : limitLines_) removeItem(item);
+  limitLines_.clear();
+  for (const ChartLine& line : data_.lines) {
+    if (line.channel < 0) continue;
+    const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
+    QCPAxis* valueAxis = data_.OnRightAxis(line) ? yAxis2 : yAxis;
+    const std::pair<std::optional<double>, QColor> marks[] = {{limits.redLow, kRedLimit},
+                                                              {limits.yellowLow, kYellowLimit},
+                                                              {limits.yellowHigh, kYellowLimit},
+                                                              {limits.redHigh, kRedLimit}};
+    for (const auto& [limit, colour] : marks) {
+      if (!limit) continue;
+      auto* mark = new QCPItemStraightLine(this);
+      mark->setClipAxisRect(axisRect());
+      for (QCPItemPosition* end : {mark->point1, mark->point2}) end->setAxes(xAxis, valueAxis);
+      mark->point1->setCoords(0, *limit);
+      mark->point2->setCoords(1, *limit);
+      mark->setPen(QPen(colour, 1, Qt::DashLine));
+      limitLines_.push_back(mark);
+    }
+  }
 }
 
 double ChannelChart::PlotWidth() const {
@@ -59,46 +299,84 @@ double ChannelChart::PlotWidth() const {
   return laidOut > 0 ? laidOut : std::max(1, width() - kAxisMarginPixels);
 }
 
-void ChannelChart::UpdateAxes() {
-  const int rows = RowCount();
-  ticker_->clear();
-  if (rows == 0) {
-    xAxis->setRange(0, 1);
-    yAxis->setRange(0, 1);
-    return;
-  }
-  xAxis->setRange(0.5, rows + 0.5);
+void ChannelChart::UpdateTickCounts() {
+  const int width = static_cast<int>(PlotWidth());
+  rowTicker_->setTickCount(std::max(2, width / kLabelSpacingPixels));
+  timeTicker_->setTickCount(std::max(2, width / kTimeLabelSpacingPixels));
+}
 
-  const auto [lowest, highest] = std::minmax_element(series_.values.begin(), series_.values.end());
-  double low = *lowest;
-  double high = *highest;
-  if (bars_) {
-    low = std::min(low, 0.0);
-    high = std::max(high, 0.0);
+void ChannelChart::UpdateBarPens() {
+  if (!DrawsImpulses() || graphCount() == 0) return;
+  double width = 1.0;
+  if (!timeAxis_) {
+    const double rowPixels = PlotWidth() / std::max(1.0, xAxis->range().size());
+    width = std::max(1.0, rowPixels * kBarFill);
   }
-  const double span = high - low;
-  const double margin = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  yAxis->setRange(low - (bars_ && low == 0 ? 0 : margin), high + margin);
+  QPen pen = graph(0)->pen();
+  pen.setWidthF(width);
+  graph(0)->setPen(pen);
+}
 
-  const double rowPixels = PlotWidth() / rows;
-  QPen pen(kSeriesColour);
-  pen.setWidthF(bars_ ? std::max(1.0, rowPixels * kBarFill) : 1.0);
-  graph_->setPen(pen);
-
-  const int maxLabels = std::max(2, static_cast<int>(PlotWidth()) / kLabelSpacingPixels);
-  for (int row : LabelledRows(rows, maxLabels)) {
-    ticker_->addTick(row, RowLabel(row));
+void ChannelChart::ReportLeftOut() {
+  int leftOut = 0;
+  for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
+    const bool plotted = std::any_of(data_.lines.begin(), data_.lines.end(),
+                                     [set](const ChartLine& line) { return line.set == set; });
+    if (plotted) leftOut += data_.RecordsOf(set).unreadableTimes;
   }
+  if (leftOut > 0) emit StatusText(QString::fromStdString(LeftOutOfTimeAxisText(leftOut)));
+}
+
+RecordRange ChannelChart::VisibleRecords() const {
+  const QCPRange keys = xAxis->range();
+  return timeAxis_ ? RecordsInTimeRange(data_, keys.lower, keys.upper)
+                   : RecordsInRowRange(data_, keys.lower, keys.upper);
+}
+
+std::optional<QByteArray> ChannelChart::ImageBytes(ImageFormat format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const int w = width();
+  const int h = height();
+  bool ok = false;
+  if (format == ImageFormat::kPng) {
+    ok = toPixmap(w, h).save(&buffer, "PNG");
+  } else if (format == ImageFormat::kPdf) {
+    // One page the chart's size, a pixel a point.
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(72);
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
+    QCPPainter painter(&pdf);
+    painter.setMode(QCPPainter::pmVectorized);
+    toPainter(&painter, w, h);
+    ok = painter.end();
+  } else {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(w, h));
+    svg.setViewBox(QRect(0, 0, w, h));
+    QCPPainter painter(&svg);
+    painter.setMode(QCPPainter::pmVectorized);
+    toPainter(&painter, w, h);
+    ok = painter.end();
+  }
+  if (!ok || bytes.isEmpty()) return std::nullopt;
+  return bytes;
+}
+
+int ChannelChart::RowCount() const {
+  return data_.lines.empty() ? 0 : static_cast<int>(data_.lines.front().values.size());
 }
 
 double ChannelChart::RowValue(int row) const {
-  return series_.values.at(static_cast<std::size_t>(row - 1));
+  return data_.lines.front().values.at(static_cast<std::size_t>(row - 1));
 }
 
 QString ChannelChart::RowLabel(int row) const {
-  // Labels come from the records' time texts: one byte a character, read as Latin-1.
-  const std::string& label = series_.labels.at(static_cast<std::size_t>(row - 1));
-  return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
+  return Latin1(data_.RecordsOf(data_.lines.front()).labels.at(static_cast<std::size_t>(row - 1)));
 }
 
 QString ChannelChart::RowDescription(int row) const {
@@ -109,24 +387,29 @@ QString ChannelChart::RowDescription(int row) const {
 }
 
 QStringList ChannelChart::AxisLabels() const {
-  QStringList labels;
-  for (auto it = ticker_->ticks().cbegin(); it != ticker_->ticks().cend(); ++it) {
-    labels << it.value();
-  }
-  return labels;
+  return xAxis->tickVectorLabels();
 }
 
 int ChannelChart::RowAt(const QPoint& pixel) const {
-  if (RowCount() == 0 || !axisRect()->rect().contains(pixel)) return 0;
-  const int row = static_cast<int>(std::lround(xAxis->pixelToCoord(pixel.x())));
-  return row >= 1 && row <= RowCount() ? row : 0;
+  if (data_.lines.empty() || !axisRect()->rect().contains(pixel)) return 0;
+  const double key = xAxis->pixelToCoord(pixel.x());
+  if (timeAxis_) return NearestRecordInTime(data_.RecordsOf(data_.lines.front()), key);
+  const int row = static_cast<int>(std::lround(key));
+  return row >= 1 && row <= data_.RecordCount() ? row : 0;
+}
+
+QString ChannelChart::Readout(const QPoint& pixel) const {
+  const int row = RowAt(pixel);
+  if (row == 0) return ToolTipText();
+  if (timeAxis_) return Latin1(TimeReadout(data_, xAxis->pixelToCoord(pixel.x())));
+  if (data_.lines.size() == 1) return RowDescription(row);
+  return Latin1(RecordReadout(data_, row));
 }
 
 bool ChannelChart::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    const int row = RowAt(help->pos());
-    QToolTip::showText(help->globalPos(), row > 0 ? RowDescription(row) : ToolTipText(), this);
+    QToolTip::showText(help->globalPos(), Readout(help->pos()), this);
     return true;
   }
   return QCustomPlot::event(event);
@@ -134,7 +417,52 @@ bool ChannelChart::event(QEvent* event) {
 
 void ChannelChart::resizeEvent(QResizeEvent* event) {
   QCustomPlot::resizeEvent(event);
-  UpdateAxes();
+  UpdateTickCounts();
+  UpdateBarPens();
+}
+
+void ChannelChart::wheelEvent(QWheelEvent* event) {
+  // Some systems turn the wheel sideways while Shift is held.
+  const QPoint delta = event->angleDelta();
+  const double steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  const bool zoomKeys = !keys.testFlag(Qt::ControlModifier);
+  const bool zoomValues = !keys.testFlag(Qt::ShiftModifier);
+  const double factor = std::pow(kZoomPerWheelStep, steps);
+  const QPointF at = event->position();
+  if (zoomKeys) xAxis->scaleRange(factor, xAxis->pixelToCoord(at.x()));
+  if (zoomValues) {
+    for (QCPAxis* axis : {yAxis, yAxis2}) axis->scaleRange(factor, axis->pixelToCoord(at.y()));
+  }
+  replot(rpQueuedReplot);
+  event->accept();
+}
+
+void ChannelChart::mousePressEvent(QMouseEvent* event) {
+  pressPos_ = event->pos();
+  const bool rectangle =
+      event->button() == Qt::RightButton ||
+      (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::AltModifier));
+  setSelectionRectMode(rectangle ? QCP::srmZoom : QCP::srmNone);
+  QCustomPlot::mousePressEvent(event);
+}
+
+void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
+  QCustomPlot::mouseReleaseEvent(event);
+  const bool click = (event->pos() - pressPos_).manhattanLength() <= kClickSlackPixels;
+  if (event->button() == Qt::RightButton && click)
+    ShowContextMenu(event->globalPosition().toPoint());
+}
+
+void ChannelChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  QCustomPlot::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) ResetView();
+}
+
+void ChannelChart::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click opens the menu on release, so that a right drag can draw a zoom rectangle.
+  if (event->reason() != QContextMenuEvent::Mouse) ShowContextMenu(mapToGlobal(rect().center()));
+  event->accept();
 }
 
 }  // namespace korvenix

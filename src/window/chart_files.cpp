@@ -1,0 +1,67 @@
+#include "window/chart_files.h"
+
+#include <QFileDialog>
+
+#include "io/atomic_file.h"
+#include "window/channel_chart.h"
+#include "window_logic/image_format.h"
+#include "window_logic/window_texts.h"
+
+namespace korvenix {
+namespace {
+
+const char* const kDataFilter = "CSV file (*.csv)";
+const char* const kImageFilter = "PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)";
+
+QString Outcome(const std::string& path, const WriteOutcome& outcome) {
+  return QString::fromStdString(outcome.ok ? path + " has been written"
+                                           : NotWrittenText(outcome.error));
+}
+
+}  // namespace
+
+ChartFiles::ChartFiles(ChannelChart& chart, const Session& session, ChoosePath choose,
+                       QObject* parent)
+    : QObject(parent), chart_(chart), session_(session), choose_(std::move(choose)) {
+  connect(&chart, &ChannelChart::SaveDataRequested, this, &ChartFiles::SaveData);
+  connect(&chart, &ChannelChart::SaveImageRequested, this, &ChartFiles::SaveImage);
+}
+
+std::optional<std::string> ChartFiles::ChooseTarget(const char* caption, const char* filter) {
+  const QString chosen = choose_(caption, filter);
+  if (chosen.isEmpty()) return std::nullopt;
+  std::string path = chosen.toStdString();
+  // A capture or log of the current load is never replaced by a save.
+  if (session_.IsLoadedInput(path)) {
+    emit StatusText(QString::fromStdString(NotWrittenText(path + ": it is an input file")));
+    return std::nullopt;
+  }
+  return path;
+}
+
+void ChartFiles::SaveData() {
+  const auto path = ChooseTarget("Save chart data as CSV", kDataFilter);
+  if (!path) return;
+  const std::vector<int> channels = chart_.Channels();
+  emit StatusText(Outcome(*path, session_.WriteSeries(*path, channels, chart_.VisibleRecords())));
+}
+
+void ChartFiles::SaveImage() {
+  const auto path = ChooseTarget("Save chart image", kImageFilter);
+  if (!path) return;
+  // Rendered to bytes first, so that the file is replaced whole or not at all.
+  const auto bytes = chart_.ImageBytes(ImageFormatOf(*path));
+  const WriteOutcome outcome =
+      bytes ? WriteFileAtomically(*path, std::string_view(bytes->constData(),
+                                                          static_cast<std::size_t>(bytes->size())))
+            : WriteOutcome{false, *path + ": the image could not be made"};
+  emit StatusText(Outcome(*path, outcome));
+}
+
+ChartFiles::ChoosePath QtSaveDialog(QWidget* parent) {
+  return [parent](const QString& caption, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+  };
+}
+
+}  // namespace korvenix
