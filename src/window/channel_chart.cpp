@@ -107,14 +107,19 @@ void ChannelChart::BuildContextMenu() {
   saveDataAction_ =
       menu_->addAction("Save chart data as CSV\u2026", this, [this] { emit SaveDataRequested(); });
   saveDataAction_->setObjectName("SaveDataAction");
-  QAction* image =
+  saveImageAction_ =
       menu_->addAction("Save chart image\u2026", this, [this] { emit SaveImageRequested(); });
-  image->setObjectName("SaveImageAction");
+  saveImageAction_->setObjectName("SaveImageAction");
 }
 
 void ChannelChart::ShowContextMenu(const QPoint& globalPos) {
-  // Only channels have series to save; a plain series (Plot) has no channel.
-  saveDataAction_->setEnabled(!data_.lines.empty() && data_.lines.front().channel >= 0);
+  // A plain series (Plot) has no channel and no times; a save needs someone to do it.
+  const bool channels = !data_.lines.empty() && data_.lines.front().channel >= 0;
+  timeAxisAction_->setEnabled(channels || timeAxis_);
+  saveDataAction_->setEnabled(
+      channels && isSignalConnected(QMetaMethod::fromSignal(&ChannelChart::SaveDataRequested)));
+  saveImageAction_->setEnabled(
+      isSignalConnected(QMetaMethod::fromSignal(&ChannelChart::SaveImageRequested)));
   menu_->popup(globalPos);
 }
 

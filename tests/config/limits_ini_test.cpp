@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,19 @@ TEST(ReadLimitsIni, TheUsersFileOverridesTheProgramsForTheChannelsItNames) {
   EXPECT_FALSE(folderInstead.read.ok);
   EXPECT_FALSE(folderInstead.read.missing);
   EXPECT_EQ(table[kSa2V], Limits(4.5, kNone, kNone, 5.7));
+}
+
+TEST(ReadLimitsIni, TheExampleFileIsUsedWhole) {
+  const char* source = std::getenv("KORVENIX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  LimitsTable table;
+  const LimitsFileOutcome example =
+      ReadLimitsIni(std::string(source) + "/examples/limits.ini", table);
+  EXPECT_TRUE(example.read.ok) << example.read.error;
+  EXPECT_TRUE(example.notes.empty())
+      << example.notes.front().line << ": " << example.notes.front().what;
+  EXPECT_EQ(table[27], Limits(6.4, 7.0, 8.3, 8.5));  // VBATT_V
+  EXPECT_EQ(table[83], Limits(4, kNone, kNone, 6));  // SYS_5V_VMON
 }
 
 }  // namespace

@@ -230,11 +230,28 @@ class ChannelChartTest : public QObject {
 
   void aRightClickOpensTheContextMenu() {
     Click(kSa2V);
-    QTest::mouseClick(chart, Qt::RightButton, Qt::NoModifier, chart->axisRect()->center());
-    QTRY_VERIFY(chart->ContextMenu()->isVisible());
-    QVERIFY(Action("SaveDataAction")->isEnabled());
-    chart->ContextMenu()->close();
+    const auto openMenu = [&] {
+      QTest::mouseClick(chart, Qt::RightButton, Qt::NoModifier, chart->axisRect()->center());
+      QTRY_VERIFY(chart->ContextMenu()->isVisible());
+    };
+    openMenu();
     QCOMPARE(chart->xAxis->range(), QCPRange(0.5, 20.5));
+    QVERIFY(Action("TimeAxisAction")->isEnabled());
+    // Nobody saves yet: the saves are offered once the owner takes them.
+    QVERIFY(!Action("SaveDataAction")->isEnabled());
+    QVERIFY(!Action("SaveImageAction")->isEnabled());
+    chart->ContextMenu()->close();
+    ChartFiles files(*chart, *session, [](const QString&, const QString&) { return QString(); });
+    openMenu();
+    QVERIFY(Action("SaveDataAction")->isEnabled());
+    QVERIFY(Action("SaveImageAction")->isEnabled());
+    chart->ContextMenu()->close();
+    // A plain series has neither channel nor times.
+    chart->Plot(BuildChartSeries(session->Store(), kSa2V), true);
+    openMenu();
+    QVERIFY(!Action("TimeAxisAction")->isEnabled());
+    QVERIFY(!Action("SaveDataAction")->isEnabled());
+    chart->ContextMenu()->close();
   }
 
   void theTimeAxisPlacesRecordsAtTheirUtcTimeAndLeavesOutUnreadableTimes() {

@@ -114,6 +114,7 @@ class ChannelChart : public QCustomPlot {
   QMenu* menu_;
   QAction* timeAxisAction_;
   QAction* saveDataAction_;
+  QAction* saveImageAction_;
   QPoint pressPos_;
 };
 
