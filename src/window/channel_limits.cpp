@@ -42,9 +42,12 @@ std::optional<QColor> LimitTextColour(LimitState state) {
 }
 
 void ShowLimitState(QLineEdit* box, LimitState state) {
+  const QColor colour =
+      LimitTextColour(state).value_or(QApplication::palette(box).color(QPalette::Text));
+  // A record step calls this for all 153 boxes: a palette is set only where the colour changes.
+  if (box->palette().color(QPalette::Text) == colour) return;
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Text, LimitTextColour(state).value_or(
-                                       QApplication::palette(box).color(QPalette::Text)));
+  palette.setColor(QPalette::Text, colour);
   box->setPalette(palette);
 }
 

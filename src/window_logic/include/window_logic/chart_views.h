@@ -5,8 +5,10 @@
 // minutes apart, so that the gaps between passes show. Both views give the records inside the
 // visible range, for the export, and the readout of the pointer's place.
 
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/series_csv.h"
