@@ -78,45 +78,38 @@ Reception Received(Reception::Kind kind, std::size_t size = 0, std::string error
   return reception;
 }
 
-struct Attempt {
-  int fd = -1;
-  ConnectOutcome outcome;
-};
-
-// One address: a non-blocking connect, then a wait for its answer.
-Attempt ConnectTo(const addrinfo& address, Clock::time_point deadline, const StopRequest& stop) {
-  Attempt attempt;
-  const auto fail = [&attempt](int error) {
-    if (attempt.fd >= 0) ::close(attempt.fd);
-    attempt.fd = -1;
-    attempt.outcome.ok = false;
-    attempt.outcome.error = ErrnoText(error);
-    return attempt;
-  };
-  attempt.fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                        address.ai_protocol);
-  if (attempt.fd < 0) return fail(errno);
-  if (::connect(attempt.fd, address.ai_addr, address.ai_addrlen) == 0) return attempt;
-  if (errno != EINPROGRESS) return fail(errno);
-
+// 0 once a connect in progress has been answered with the connection, or why not.
+int AnswerOf(int fd, Clock::time_point deadline, const StopRequest& stop, bool& stopped) {
   int error = 0;
-  switch (WaitFor(attempt.fd, POLLOUT, deadline, stop, error)) {
+  switch (WaitFor(fd, POLLOUT, deadline, stop, error)) {
     case Wait::kReady: {
       socklen_t size = sizeof error;
-      if (::getsockopt(attempt.fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
-      return error == 0 ? attempt : fail(error);
+      return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
     }
     case Wait::kOver:
-      return fail(ETIMEDOUT);
+      return ETIMEDOUT;
     case Wait::kStopped:
-      fail(EINTR);
-      attempt.outcome.stopped = true;
-      attempt.outcome.error = "stopped";
-      return attempt;
+      stopped = true;
+      return EINTR;
     case Wait::kFailed:
-      return fail(error);
+      return error;
   }
-  return fail(EIO);
+  return EIO;
+}
+
+// One address: a non-blocking connect, then a wait for its answer. The connected descriptor,
+// or -1 with failure saying why not.
+int ConnectTo(const addrinfo& address, Clock::time_point deadline, const StopRequest& stop,
+              ConnectOutcome& failure) {
+  const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                          address.ai_protocol);
+  int error = fd < 0 ? errno : ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
+  if (error == EINPROGRESS) error = AnswerOf(fd, deadline, stop, failure.stopped);
+  if (error == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  failure.ok = false;
+  failure.error = failure.stopped ? "stopped" : ErrnoText(error);
+  return -1;
 }
 
 }  // namespace
@@ -149,20 +142,19 @@ ConnectOutcome TcpConnection::Connect(const std::string& host, std::uint16_t por
   }
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
 
-  ConnectOutcome last;
-  last.ok = false;
-  last.error = "no address";
+  ConnectOutcome failure;
+  failure.ok = false;
+  failure.error = "no address";
   for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    Attempt attempt = ConnectTo(*address, deadline, stop);
-    if (attempt.fd >= 0) {
-      TurnOnKeepAlive(attempt.fd);
-      fd_ = attempt.fd;
+    const int fd = ConnectTo(*address, deadline, stop, failure);
+    if (fd >= 0) {
+      TurnOnKeepAlive(fd);
+      fd_ = fd;
       return {};
     }
-    last = attempt.outcome;
-    if (last.stopped || Clock::now() >= deadline) break;
+    if (failure.stopped || Clock::now() >= deadline) break;
   }
-  return last;
+  return failure;
 }
 
 Reception TcpConnection::Receive(std::span<std::uint8_t> buffer, std::chrono::milliseconds wait,

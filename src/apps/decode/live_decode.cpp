@@ -146,8 +146,8 @@ class LiveRun {
 };
 
 // The reception, with the stop signals held back unless the environment brings its own stop.
-bool Receive(const DecodeOptions& options, Session& session, std::ostream& err,
-             const LiveEnvironment& environment) {
+bool ReceiveLive(const DecodeOptions& options, Session& session, std::ostream& err,
+                 const LiveEnvironment& environment) {
   std::optional<StopSignalHold> hold;
   if (!environment.stop) hold.emplace();
   const StopRequest stop =
@@ -193,7 +193,7 @@ int RunLiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostr
 
   bool dumpWritten = true;
   bool ok = ReadAndDump(session, options, err, dumpWritten, [&] {
-    const bool connected = Receive(options, session, err, environment);
+    const bool connected = ReceiveLive(options, session, err, environment);
     session.EndLive();
     return connected;
   });

@@ -91,8 +91,9 @@ class Session {
   // An empty recordingPath records nothing.
   // When the recording cannot be created, nothing changes and the outcome says why.
   WriteOutcome StartLive(const std::string& recordingPath, std::int64_t startSeconds);
-  // Decodes bytes that arrived at arrivalSeconds (since 1970, UTC); their capture form is in the
-  // recording when this returns, so a crash loses nothing fed before it.
+  // Decodes bytes that arrived at arrivalSeconds (since 1970, UTC) and returns what they decoded
+  // (framesRead counts each data frame's time stamp too); their capture form is in the recording
+  // when this returns, so a crash loses nothing fed before it.
   LoadResult FeedLive(std::span<const std::uint8_t> bytes, std::int64_t arrivalSeconds);
   // The connection ended: a half-received frame is dropped; the next bytes come from a new one.
   void LiveConnectionLost();
