@@ -14,7 +14,7 @@ repetitions=${BENCH_REPETITIONS:-5}
 whole_runs=${WHOLE_RUNS:-21}
 start_runs=${START_RUNS:-11}
 
-benchmarks=("$build/bench/korvenix_bench_core")
+benchmarks=("$build/bench/korvenix_bench_core" "$build/bench/korvenix_bench_live")
 if [ -x "$build/bench/korvenix_bench_window" ]; then
   benchmarks+=("$build/bench/korvenix_bench_window")
 else

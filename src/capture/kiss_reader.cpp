@@ -28,14 +28,18 @@ std::optional<std::string> BinaryStampText(std::span<const std::uint8_t> stamp) 
   return FormatCivilTime(CivilFromUnixSeconds(seconds));
 }
 
+// Each byte is one character; bytes above 127 are kept as they are (read as Latin-1).
+std::string_view TextStamp(std::span<const std::uint8_t> stamp) {
+  return std::string_view(reinterpret_cast<const char*>(stamp.data()),
+                          std::min(stamp.size(), kTimeTextCapacity));
+}
+
 void SetTimeFromStamp(Decoder& decoder, std::span<const std::uint8_t> stamp) {
   if (auto binary = BinaryStampText(stamp)) {
     decoder.SetFrameTime(*binary);
     return;
   }
-  // Each byte is one character; bytes above 127 are kept as they are (read as Latin-1).
-  decoder.SetFrameTime(std::string_view(reinterpret_cast<const char*>(stamp.data()),
-                                        std::min(stamp.size(), kTimeTextCapacity)));
+  decoder.SetFrameTime(TextStamp(stamp));
 }
 
 bool IsSatelliteSource(std::span<const std::uint8_t> frame) {
@@ -56,32 +60,37 @@ std::string ByteToHex(std::uint8_t value) {
   return std::string(digits.begin(), digits.end());
 }
 
+std::string TimeStampText(std::span<const std::uint8_t> stamp) {
+  if (auto binary = BinaryStampText(stamp)) return std::move(*binary);
+  return std::string(TextStamp(stamp));
+}
+
+void ReadKissFrame(DecodeTarget target, const KissFrame& frame, LoadResult& result) {
+  ++result.framesRead;
+  const std::span<const std::uint8_t> bytes = frame.bytes;
+  target.decoder.Buffer().Store(1, bytes);
+  if (bytes[0] == kTimeStampCommand) {
+    // A cut frame keeps at least 512 bytes: too many for a binary stamp, plenty for the text.
+    SetTimeFromStamp(target.decoder, bytes.subspan(1));
+    return;
+  }
+  if (frame.length < kShortestDataFrame || !IsSatelliteSource(bytes)) return;
+  const DecodeOutcome outcome = target.decoder.Decode(target.store);
+  result.Count(outcome);
+  if (outcome.Stored() && target.dump != nullptr) {
+    target.dump->Add(DumpStyle::kCaptureFrame, bytes, frame.length - bytes.size());
+  }
+}
+
 KissCaptureReader::KissCaptureReader(DecodeTarget target)
     : target_(target), deframer_(KeptBytes(target)) {}
 
 void KissCaptureReader::Feed(std::span<const std::uint8_t> bytes) {
-  deframer_.Feed(bytes, [this](const KissFrame& frame) { ProcessFrame(frame); });
+  deframer_.Feed(bytes, [this](const KissFrame& frame) { ReadKissFrame(target_, frame, result_); });
 }
 
 void KissCaptureReader::Finish() {
-  deframer_.Finish([this](const KissFrame& frame) { ProcessFrame(frame); });
-}
-
-void KissCaptureReader::ProcessFrame(const KissFrame& frame) {
-  ++result_.framesRead;
-  const std::span<const std::uint8_t> bytes = frame.bytes;
-  target_.decoder.Buffer().Store(1, bytes);
-  if (bytes[0] == kTimeStampCommand) {
-    // A cut frame keeps at least 512 bytes: too many for a binary stamp, plenty for the text.
-    SetTimeFromStamp(target_.decoder, bytes.subspan(1));
-    return;
-  }
-  if (frame.length < kShortestDataFrame || !IsSatelliteSource(bytes)) return;
-  const DecodeOutcome outcome = target_.decoder.Decode(target_.store);
-  result_.Count(outcome);
-  if (outcome.Stored() && target_.dump != nullptr) {
-    target_.dump->Add(DumpStyle::kCaptureFrame, bytes, frame.length - bytes.size());
-  }
+  deframer_.Finish([this](const KissFrame& frame) { ReadKissFrame(target_, frame, result_); });
 }
 
 LoadResult ReadKissBytes(DecodeTarget target, std::span<const std::uint8_t> bytes) {

@@ -9,6 +9,7 @@
 #include "export/record_list.h"
 #include "io/output.h"
 #include "io/path_identity.h"
+#include "live_state.h"
 
 namespace korvenix {
 

@@ -6,7 +6,6 @@
 
 #include "capture/ax25_address.h"
 #include "capture/hex_digits.h"
-#include "capture/kiss_deframer.h"
 #include "capture/utc_time.h"
 #include "decoding/decoder.h"
 
@@ -260,31 +259,6 @@ std::vector<std::uint8_t> MakeUiFrame(std::span<const std::uint8_t> information)
   frame.push_back(kNoLayer3Pid);
   frame.insert(frame.end(), information.begin(), information.end());
   return frame;
-}
-
-std::vector<std::uint8_t> KissEscape(std::span<const std::uint8_t> bytes) {
-  std::vector<std::uint8_t> out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (const std::uint8_t byte : bytes) {
-    if (byte == kFend || byte == kFesc) {
-      out.push_back(kFesc);
-      out.push_back(byte == kFend ? kTfend : kTfesc);
-    } else {
-      out.push_back(byte);
-    }
-  }
-  return out;
-}
-
-void AppendKissFrame(std::vector<std::uint8_t>& out, std::uint8_t command,
-                     std::span<const std::uint8_t> frame) {
-  out.push_back(kFend);
-  const std::uint8_t commandByte[] = {command};
-  for (const auto part : {std::span<const std::uint8_t>(commandByte), frame}) {
-    const auto escaped = KissEscape(part);
-    out.insert(out.end(), escaped.begin(), escaped.end());
-  }
-  out.push_back(kFend);
 }
 
 std::vector<std::uint8_t> MakePowerInformation(FlightUnit unit, int sequence, SampleRandom& random,

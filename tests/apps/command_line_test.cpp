@@ -100,6 +100,22 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {"series without channels",
        {"--series", "s.csv", "in.kss"},
        "--series and --channels go together"},
+      {"TNC and inputs", {"--tnc", "localhost", "in.kss"}, "--tnc reads no INPUT files"},
+      {"TNC and server log",
+       {"--serverlog", "--tnc", "localhost"},
+       "--serverlog and --tnc exclude each other"},
+      {"TNC given twice", {"--tnc", "a", "--tnc=b"}, "--tnc given twice"},
+      {"TNC without a port number", {"--tnc", "host:"}, "--tnc needs HOST:PORT, not 'host:'"},
+      {"duration without TNC", {"--duration", "5", "in.kss"}, "--duration needs --tnc"},
+      {"recording without TNC",
+       {"--save-capture", "a.kss", "in.kss"},
+       "--save-capture needs --tnc"},
+      {"recording to standard output",
+       {"--tnc", "localhost", "--save-capture", "-"},
+       "--save-capture needs a file or a folder, not '-'"},
+      {"empty recording path",
+       {"--tnc", "localhost", "--save-capture="},
+       "--save-capture needs a path"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -116,6 +132,34 @@ TEST(CommandLineTest, SeriesChannelsByNameOrIndexInTheOrderGiven) {
   EXPECT_EQ(line.options.seriesPath, "s.csv");
   EXPECT_EQ(line.options.seriesChannels, (std::vector<int>{23, 120, 19}));
   EXPECT_TRUE(Parse({"in.kss"}).options.seriesChannels.empty());
+}
+TEST(CommandLineTest, ALiveRunNeedsATncAndNoInput) {
+  const CommandLine line = Parse({"--csv", "pass.csv", "--tnc", "[::1]:8100", "--duration=0.5",
+                                  "--save-capture", "recordings"});
+  ASSERT_EQ(line.kind, CommandKind::kRun) << line.error;
+  EXPECT_EQ(line.options.tnc, (TncAddress{"::1", 8100}));
+  EXPECT_EQ(line.options.duration, std::chrono::duration<double>(0.5));
+  EXPECT_EQ(line.options.capturePath, "recordings");
+  EXPECT_EQ(line.options.csvPath, "pass.csv");
+  EXPECT_TRUE(line.options.inputs.empty());
+  EXPECT_FALSE(Parse({"--tnc", "localhost"}).options.duration);
+}
+
+TEST(CommandLineTest, DurationInSecondsAboveZeroAndAtMostAYear) {
+  struct Case {
+    const char* value;
+    bool valid;
+  };
+  static const Case kCases[] = {
+      {"1", true},   {"0.25", true}, {"31622400", true}, {"0", false},
+      {"-1", false}, {"1e9", false}, {"inf", false},     {"nan", false},
+      {"5s", false}, {"", false},    {"+5", false},      {"0x10", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("--duration ") + c.value);
+    const CommandLine line = Parse({"--tnc", "localhost", "--duration", c.value});
+    EXPECT_EQ(line.kind, c.valid ? CommandKind::kRun : CommandKind::kUsageError) << line.error;
+  }
 }
 
 TEST(CommandLineTest, HelpAndVersionNeedNoInput) {

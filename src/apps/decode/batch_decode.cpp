@@ -52,62 +52,43 @@ bool ReadInputs(Session& session, const DecodeOptions& options, std::ostream& er
   return allRead;
 }
 
-// Reads the inputs; with a dump asked for, its lines go straight into the dump file as the
-// packets are decoded, so that the dump of any input never waits in memory. The dump file is
-// then complete when the reading ends and replaces its predecessor only if it was written whole.
-bool ReadInputsAndDump(Session& session, const DecodeOptions& options, std::ostream& err,
-                       bool& dumpWritten) {
+}  // namespace
+
+bool ReadAndDump(Session& session, const DecodeOptions& options, std::ostream& err,
+                 bool& dumpWritten, const std::function<bool()>& read) {
   dumpWritten = true;
-  if (options.dumpPath.empty()) return ReadInputs(session, options, err);
-  bool read = false;
+  if (options.dumpPath.empty()) return read();
+  bool done = false;
   bool allRead = true;
   const WriteOutcome outcome = WriteOutput(options.dumpPath, true, [&](std::ostream& out) {
     DumpWriter writer(out);
     session.StreamDumpTo(&writer);
-    allRead = ReadInputs(session, options, err);
+    allRead = read();
     session.StreamDumpTo(nullptr);
-    read = true;
+    done = true;
   });
   dumpWritten = Written(options.dumpPath, outcome, err);
   // A dump file that cannot even be started must not keep the other outputs from being written.
-  if (!read) allRead = ReadInputs(session, options, err);
+  if (!done) allRead = read();
   return allRead;
 }
 
-// The usual exit status of a program a signal ended: 128 plus the signal's number.
 int StoppedBySignal(int signal, std::ostream& err) {
   err << kProgram << "stopped by signal " << signal << "; outputs not written\n";
   return 128 + signal;
 }
 
-void ReportSummary(const Session& session, std::ostream& err) {
-  const RecordStore& store = session.Store();
-  err << kProgram << "records: " << store.Count(RecordSet::kPower) << " power, "
-      << store.Count(RecordSet::kTelemetry) << " telemetry";
-  const int skippedPower = session.Skipped(RecordSet::kPower);
-  const int skippedTelemetry = session.Skipped(RecordSet::kTelemetry);
-  if (skippedPower > 0 || skippedTelemetry > 0) {
-    err << "; skipped beyond " << store.Capacity() << " records per set: " << skippedPower
-        << " power, " << skippedTelemetry << " telemetry packets";
-  }
-  err << '\n';
-}
-
-}  // namespace
-
-int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err) {
+SessionOptions BatchSessionOptions(char decimalSeparator) {
   SessionOptions sessionOptions;
   sessionOptions.decimalSeparator = decimalSeparator;
   sessionOptions.keepDump = false;  // a dump is streamed into its file while reading
   sessionOptions.input.dashMeansStandardInput = true;
   sessionOptions.dashMeansStandardOutput = true;
-  Session session(sessionOptions);
-  bool dumpWritten = true;
-  bool ok = ReadInputsAndDump(session, options, err, dumpWritten);
-  ok &= dumpWritten;
-  // A stop signal ends the run before any further output replaces its predecessor.
-  if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
+  return sessionOptions;
+}
 
+bool WriteOutputs(const Session& session, const DecodeOptions& options, std::ostream& err) {
+  bool ok = true;
   const auto write = [&](const std::string& path, auto&& writeFile) {
     if (!path.empty()) ok &= Written(path, writeFile(path), err);
   };
@@ -119,7 +100,31 @@ int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ost
         [&](const std::string& path) { return session.WriteRecordList(path); });
   write(options.seriesPath,
         [&](const std::string& path) { return session.WriteSeries(path, options.seriesChannels); });
+  return ok;
+}
 
+void ReportSummary(const Session& session, std::ostream& err, std::string_view more) {
+  const RecordStore& store = session.Store();
+  err << kProgram << "records: " << store.Count(RecordSet::kPower) << " power, "
+      << store.Count(RecordSet::kTelemetry) << " telemetry";
+  const int skippedPower = session.Skipped(RecordSet::kPower);
+  const int skippedTelemetry = session.Skipped(RecordSet::kTelemetry);
+  if (skippedPower > 0 || skippedTelemetry > 0) {
+    err << "; skipped beyond " << store.Capacity() << " records per set: " << skippedPower
+        << " power, " << skippedTelemetry << " telemetry packets";
+  }
+  err << more << '\n';
+}
+
+int RunBatchDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err) {
+  Session session(BatchSessionOptions(decimalSeparator));
+  bool dumpWritten = true;
+  bool ok = ReadAndDump(session, options, err, dumpWritten,
+                        [&] { return ReadInputs(session, options, err); });
+  ok &= dumpWritten;
+  // A stop signal ends the run before any further output replaces its predecessor.
+  if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
+  ok &= WriteOutputs(session, options, err);
   if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
   ReportSummary(session, err);
   return ok ? kExitSuccess : kExitFileError;

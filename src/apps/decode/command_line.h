@@ -3,15 +3,19 @@
 //
 //   korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N] [--dump PATH]
 //                   [--records PATH] [--channels LIST --series PATH] INPUT...
+//   korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH] [outputs...]
 //
 // Options and inputs may come in any order; "--opt=VALUE" works as well as "--opt VALUE", and
 // "--" ends the options, so that an input may begin with "-".
 
-#include <array>
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "session/tnc_address.h"
 
 namespace korvenix {
 
@@ -29,6 +33,10 @@ struct DecodeOptions {
   std::vector<int> seriesChannels;  // --channels: the series' columns, in the order given
   int recordNumber = 1;             // the record the TLM report shows, 1..10000
   std::vector<std::string> inputs;  // in the order given
+
+  std::optional<TncAddress> tnc;                          // --tnc: decode live from this TNC
+  std::optional<std::chrono::duration<double>> duration;  // of a live run; none: until it ends
+  std::string capturePath;  // the live run's recording (file or folder); empty: none
 };
 
 // The options that name an output file, with their fields.
@@ -36,13 +44,14 @@ struct OutputOption {
   std::string_view name;
   std::string DecodeOptions::*path;
 };
-inline constexpr std::array<OutputOption, 5> kOutputOptions{{
+inline constexpr OutputOption kOutputOptions[] = {
     {"--csv", &DecodeOptions::csvPath},
     {"--tlm", &DecodeOptions::tlmPath},
     {"--dump", &DecodeOptions::dumpPath},
     {"--records", &DecodeOptions::recordsPath},
     {"--series", &DecodeOptions::seriesPath},
-}};
+    {"--save-capture", &DecodeOptions::capturePath},
+};
 
 enum class CommandKind { kRun, kHelp, kVersion, kUsageError };
 

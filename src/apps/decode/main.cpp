@@ -10,6 +10,7 @@
 #include "config/decimal_separator.h"
 #include "io/message_text.h"
 #include "io/stop_signals.h"
+#include "live_decode.h"
 #include "path_clash.h"
 
 namespace {
@@ -45,5 +46,8 @@ int main(int argc, char** argv) {
   // Ctrl+C, kill and a closed terminal end the run cleanly: no temporary file stays behind and
   // the previous outputs stay as they were.
   InstallStopSignalHandlers();
+  if (line.options.tnc) {
+    return RunLiveDecode(line.options, UserDecimalSeparator(), std::cerr, SystemLiveEnvironment());
+  }
   return RunBatchDecode(line.options, UserDecimalSeparator(), std::cerr);
 }

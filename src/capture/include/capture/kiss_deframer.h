@@ -57,6 +57,9 @@ class KissDeframer {
   // Drops a half-received frame and starts hunting for the next FEND (a new connection).
   void Reset();
 
+  // Whether bytes of a frame have arrived that no FEND has ended yet.
+  bool HoldsPartialFrame() const { return escapedLength_ > 0; }
+
  private:
   enum class State : std::uint8_t { kHunting, kInFrame };
 

@@ -28,6 +28,14 @@ inline constexpr std::uint8_t kTimeStampCommand = 9;
 // Two upper-case hex digits: 5 -> "05", 171 -> "AB".
 std::string ByteToHex(std::uint8_t value);
 
+// The reception time a time-stamp frame gives (its bytes after the command byte): the binary
+// form as "YYYY-MM-DD HH:MM:SS", anything else as text, its first kTimeTextCapacity bytes.
+std::string TimeStampText(std::span<const std::uint8_t> stamp);
+
+// Reads one unescaped frame of a capture into the target and tallies it in result: a time stamp
+// sets the reception time, a data frame from the satellites goes to the decoder.
+void ReadKissFrame(DecodeTarget target, const KissFrame& frame, LoadResult& result);
+
 // Reads a capture fed to it in pieces of any size; nothing of the target is reset (counts, dump
 // and frame time carry on).
 class KissCaptureReader {
@@ -41,8 +49,6 @@ class KissCaptureReader {
   const LoadResult& Result() const { return result_; }
 
  private:
-  void ProcessFrame(const KissFrame& frame);
-
   DecodeTarget target_;
   KissDeframer deframer_;
   LoadResult result_;

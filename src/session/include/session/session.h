@@ -6,8 +6,13 @@
 // or several captures, or one server log, into the store. Records, the reception time and the
 // last RTC carry on from load to load, as the decoder keeps them; a server-log load replaces the
 // dump, a capture load adds to it.
+//
+// A live session is filled from a TNC's KISS stream as it arrives, through the same decoder and
+// store, and recorded as a capture that reads back to the same records, texts and dump.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -34,9 +39,33 @@ struct SessionOptions {
   bool dashMeansStandardOutput = false;  // an export to "-" goes to standard output
 };
 
+// What a live session has received and decoded since it started.
+struct LiveTallies {
+  std::uint64_t framesReceived = 0;  // whole KISS frames, of any command
+  std::uint64_t framesDropped = 0;   // longer than 64 KiB, or cut off by a lost connection
+  int packetsDecoded = 0;            // stored as records
+  // The recording's first failure, "<path>: <reason>"; nothing is recorded after it.
+  std::string recordingError;
+};
+
+// What a live session changed since the last TakeLiveChanges: what a window redraws.
+struct LiveChanges {
+  int newPowerRecords = 0;
+  int newTelemetryRecords = 0;
+  std::size_t newDumpLines = 0;
+  bool talliesChanged = false;  // frames received or dropped, or the recording failed
+
+  bool Any() const {
+    return newPowerRecords > 0 || newTelemetryRecords > 0 || newDumpLines > 0 || talliesChanged;
+  }
+};
+
 class Session {
  public:
   explicit Session(SessionOptions options = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   // The open commands' reset: counts and skip tallies to 0; records, times and dump stay.
   void ResetCounts();
@@ -55,6 +84,26 @@ class Session {
   const std::vector<std::string>& LoadedInputs() const { return loadedInputs_; }
   // Whether path names one of them (after links, "." and ".."): no export may replace one.
   bool IsLoadedInput(const std::string& path) const;
+
+  // Starts a live session, as an open command does (counts and skip tallies to 0, the dump
+  // emptied), and its recording at recordingPath: a new file there, or, when recordingPath is a
+  // folder, korvenix-YYYYMMDD-HHMMSS.kss of startSeconds (UTC) in it ("-2", "-3" ... when that
+  // name is taken). InputPath() becomes the recording, and the load's one file (LoadedInputs).
+  // An empty recordingPath records nothing.
+  // When the recording cannot be created, nothing changes and the outcome says why.
+  WriteOutcome StartLive(const std::string& recordingPath, std::int64_t startSeconds);
+  // Decodes bytes that arrived at arrivalSeconds (since 1970, UTC) and returns what they decoded
+  // (framesRead counts each data frame's time stamp too); their capture form is in the recording
+  // when this returns, so a crash loses nothing fed before it.
+  LoadResult FeedLive(std::span<const std::uint8_t> bytes, std::int64_t arrivalSeconds);
+  // The connection ended: a half-received frame is dropped; the next bytes come from a new one.
+  void LiveConnectionLost();
+  // Ends the live session and closes its recording; records, dump and tallies stay.
+  WriteOutcome EndLive();
+  bool IsLive() const;
+  // Of the running live session, or of the last one.
+  LiveTallies Live() const;
+  LiveChanges TakeLiveChanges();
 
   // The file the exports are named after: the capture or log read last.
   const std::string& InputPath() const { return inputPath_; }
@@ -87,6 +136,8 @@ class Session {
                            RecordRange rows) const;
 
  private:
+  struct LiveState;
+
   DecodeTarget Target();
   WriteOutcome Write(const std::string& path,
                      const std::function<void(std::ostream&)>& write) const;
@@ -100,6 +151,7 @@ class Session {
   std::optional<FlightUnit> lastUnit_;
   std::string inputPath_;
   std::vector<std::string> loadedInputs_;
+  std::unique_ptr<LiveState> live_;
 };
 
 }  // namespace korvenix

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/kiss_encoder.h"  // KissEscape, AppendKissFrame
 #include "decoding/channel_table.h"
 
 namespace korvenix {
@@ -51,13 +52,6 @@ std::int64_t SampleStartSeconds();
 // An AX.25 UI frame as the satellites send it: to D7IZE-0 from D7IZE-0, control 0x03, PID 0xF0,
 // then the information field.
 std::vector<std::uint8_t> MakeUiFrame(std::span<const std::uint8_t> information);
-
-// The bytes with FEND written as FESC TFEND and FESC as FESC TFESC.
-std::vector<std::uint8_t> KissEscape(std::span<const std::uint8_t> bytes);
-
-// Appends FEND, the escaped command byte and frame, FEND.
-void AppendKissFrame(std::vector<std::uint8_t>& out, std::uint8_t command,
-                     std::span<const std::uint8_t> frame);
 
 // Information fields. sequence counts the unit's packets of that type from 0 and drives the
 // counters; rtcSeconds is the satellite clock (seconds since 1970, UTC) that the packet carries.
