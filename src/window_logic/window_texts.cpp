@@ -80,8 +80,12 @@ std::vector<int> LabelledRows(int rowCount, int maxLabels) {
   std::vector<int> rows;
   if (rowCount <= 0) return rows;
   if (maxLabels < 1) maxLabels = 1;
-  const int step = (rowCount + maxLabels - 1) / maxLabels;
-  for (int r = 1; r <= rowCount; r += step) rows.push_back(r);
+  // Counted in labels rather than stepped through rows: near the largest int, a row number plus
+  // a step would overflow.
+  const int step = 1 + (rowCount - 1) / maxLabels;
+  const int labels = 1 + (rowCount - 1) / step;
+  rows.reserve(static_cast<std::size_t>(labels));
+  for (int i = 0; i < labels; ++i) rows.push_back(1 + i * step);
   return rows;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/store_fill.h"
 
 namespace korvenix {
@@ -149,6 +151,13 @@ TEST(LabelledRows, EveryRowWhenTheyFitElseAnEvenSubsetFromRowOne) {
   EXPECT_LE(many.size(), 9u);
   EXPECT_GE(many.size(), 8u);
   EXPECT_EQ(many.front(), 1);
+}
+
+TEST(LabelledRows, RowCountsNearTheLargestNumberDoNotOverflow) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  EXPECT_EQ(LabelledRows(kLargest, 2), (std::vector<int>{1, 1073741825}));
+  EXPECT_EQ(LabelledRows(kLargest, 1), (std::vector<int>{1}));
+  EXPECT_EQ(LabelledRows(kLargest - 1, 3).back(), 1431655765);
 }
 
 TEST(LoadNote, SaysWhatWentWrongWithThePath) {
