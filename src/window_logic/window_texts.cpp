@@ -3,6 +3,15 @@
 #include "decoding/value_format.h"
 
 namespace korvenix {
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+}
+
+}  // namespace
 
 std::string RecordCounterText(int position, int maximum) {
   return "#" + std::to_string(position) + " / " + std::to_string(maximum);
@@ -89,6 +98,19 @@ std::vector<int> LabelledRows(int rowCount, int maxLabels) {
   return rows;
 }
 
+std::string StatusText(std::string_view text) {
+  if (text.size() <= kStatusTextLimit) return std::string(text);
+  const std::size_t kept = (kStatusTextLimit - kEllipsis.size()) / 2;
+  std::size_t headEnd = kept;
+  while (headEnd > 0 && IsUtf8Continuation(text[headEnd])) --headEnd;
+  std::size_t tailStart = text.size() - kept;
+  while (tailStart < text.size() && IsUtf8Continuation(text[tailStart])) ++tailStart;
+  std::string shown(text.substr(0, headEnd));
+  shown += kEllipsis;
+  shown += text.substr(tailStart);
+  return shown;
+}
+
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result) {
   std::string note;
   if (!result.readable) {
@@ -102,7 +124,7 @@ std::optional<std::string> LoadNote(const std::string& path, const LoadResult& r
             " records";
   }
   if (note.empty()) return std::nullopt;
-  return note;
+  return StatusText(note);
 }
 
 std::string JoinNotes(const std::vector<std::string>& notes) {
@@ -111,15 +133,15 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
     if (!line.empty()) line += "; ";
     line += note;
   }
-  return line;
+  return StatusText(line);
 }
 
 std::string NotWrittenText(const std::string& error) {
-  return "could not be written: " + error;
+  return StatusText("could not be written: " + error);
 }
 
 std::string NotSavedText(const std::string& error) {
-  return "could not be saved: " + error;
+  return StatusText("could not be saved: " + error);
 }
 
 }  // namespace korvenix
