@@ -21,7 +21,8 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
 runs="${FUZZ_RUNS:--1}"
-targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export}"
+targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export reader_chunks session_loads \
+  command_line path_rules window_texts atomic_writer}"
 build="${FUZZ_BUILD:-build/fuzz}"
 if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
   count=$(wc -w <<<"$targets")
@@ -41,6 +42,8 @@ build="$(cd "$build" && pwd)"
 dictionaries() {
   case "$1" in
     kiss_reader | export) echo kiss ;;
+    reader_chunks) echo kiss server_log ;;
+    session_loads) echo kiss server_log session_loads ;;
     *) echo "$1" ;;
   esac
 }
@@ -56,8 +59,9 @@ dictionary() {
 # and cost executions; the export target builds a CSV row per record, so it stays shortest.
 max_len() {
   case "$1" in
-    server_log) echo 4096 ;;
-    export | conf_ini) echo 1024 ;;
+    server_log | session_loads | atomic_writer) echo 4096 ;;
+    reader_chunks) echo 8192 ;;
+    export | conf_ini | command_line | path_rules) echo 1024 ;;
     *) echo 2048 ;;
   esac
 }
