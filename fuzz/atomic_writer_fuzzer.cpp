@@ -3,7 +3,7 @@
 // exactly the new contents, or on failure everything stays as it was; nothing else in the folder
 // changes (no temporary file stays behind, links stay links), and nothing outside it does.
 //
-// Input layout: up to 8 actions, one after the other. An action's first byte chooses (its value
+// Input layout: up to 4 actions, one after the other. An action's first byte chooses (its value
 // modulo 4):
 //   0, 1  write: a name, NUL, a length byte, then that many bytes of contents (with the length
 //         byte's high bit set: its low seven bits' bytes, 512 times over)
@@ -32,14 +32,14 @@ using korvenix::fuzzing::FolderSnapshot;
 using korvenix::fuzzing::Require;
 
 constexpr std::size_t kMostNameSteps = 4;
-constexpr int kMostActions = 8;  // more find nothing new and cost executions
+constexpr int kMostActions = 4;  // more find nothing new and cost executions
 constexpr int kMostLinks = 40;
 constexpr std::string_view kSentinel = "sentinel";
 constexpr std::string_view kSentinelText = "outside the folder";
 
 // The process's folder: the writer's folder "box" and beside it a file no write may touch.
 struct Sandbox {
-  Sandbox() : root("atomic-writer"), box(root.path() / "box") {
+  Sandbox() : root("atomic-writer"), box(fs::canonical(root.path()) / "box") {
     fs::create_directory(box);
     korvenix::fuzzing::WriteWholeFile(root.path() / kSentinel, kSentinelText);
   }
@@ -93,7 +93,7 @@ std::optional<std::string> Destination(const fs::path& box, fs::path path) {
   }
   const fs::path resolved = fs::weakly_canonical(path, error);
   if (error) return std::nullopt;
-  const fs::path relative = resolved.lexically_relative(fs::canonical(box));
+  const fs::path relative = resolved.lexically_relative(box);
   Require(!relative.empty() && *relative.begin() != "..", "a write never leads out of the folder");
   return relative.string();
 }

@@ -1,10 +1,10 @@
 // Fuzz target: korvenix-decode's command line, as main() takes it: the parse, the path-clash
-// check, and the run when both pass, inside a fresh folder that is the working directory.
+// check, and the run when both pass, inside a folder of its own that is the working directory.
 //
 // Input layout: the arguments, separated by NUL bytes (at most 16; the rest is dropped).
 //
-// The folder starts with three inputs, a.kss and b.kss (captures) and c.log (a server log). What
-// must hold:
+// The folder holds three inputs, a.kss and b.kss (captures) and c.log (a server log), and nothing
+// else when an input starts. What must hold:
 // - the parse: a usage error says what is wrong; a run has inputs, one only with --serverlog, a
 //   record number from 1 to 10000, and no output named by an empty path; writing its options
 //   back as a command line parses to the same options;
@@ -60,20 +60,47 @@ const std::vector<std::pair<std::string, std::string>>& InputFiles() {
   return files;
 }
 
-// Makes a fresh working folder for one input and returns to the previous working directory
-// afterwards.
-class WorkingFolder {
+// The folder the runs work in, made once per process with the inputs in it.
+class InputFolder {
  public:
-  explicit WorkingFolder(const fs::path& root) : previous_(fs::current_path()) {
-    korvenix::fuzzing::EmptyFolder(root);
+  InputFolder() : folder_("command-line") {
     for (const auto& [name, contents] : InputFiles()) {
-      korvenix::fuzzing::WriteWholeFile(root / name, contents);
+      korvenix::fuzzing::WriteWholeFile(folder_.path() / name, contents);
     }
-    fs::current_path(root);
+    inputs_ = korvenix::fuzzing::SnapshotOf(folder_.path());
   }
-  ~WorkingFolder() { fs::current_path(previous_); }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  const fs::path& path() const { return folder_.path(); }
+  // What the folder holds before every input.
+  const FolderSnapshot& Inputs() const { return inputs_; }
+
+  // Undoes what a run wrote (after), so that the next input finds the inputs alone as they were:
+  // a run may write over a file of the folder that it does not read.
+  void Tidy(const FolderSnapshot& after) const {
+    for (const auto& entry : fs::directory_iterator(path())) {
+      if (!inputs_.contains(entry.path().filename().string())) fs::remove_all(entry.path());
+    }
+    for (const auto& [name, contents] : InputFiles()) {
+      if (after.at(name) != inputs_.at(name)) {
+        korvenix::fuzzing::WriteWholeFile(path() / name, contents);
+      }
+    }
+  }
+
+ private:
+  korvenix::fuzzing::ProcessFolder folder_;
+  FolderSnapshot inputs_;
+};
+
+// The working directory while an input runs; the previous one again afterwards.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const fs::path& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~WorkingDirectory() { fs::current_path(previous_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
  private:
   fs::path previous_;
@@ -192,14 +219,13 @@ void RequireRun(const DecodeOptions& options, int status, const FolderSnapshot& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const korvenix::fuzzing::ProcessFolder root("command-line");
+  static const InputFolder folder;
   const std::vector<std::string> arguments =
       ArgumentsOf(std::string_view(reinterpret_cast<const char*>(data), size));
   korvenix::CommandLine line = Parse(arguments);
   RequireParse(line);
 
-  const WorkingFolder folder(root.path());
-  const FolderSnapshot before = korvenix::fuzzing::SnapshotOf(".");
+  const WorkingDirectory here(folder.path());
   if (line.kind == CommandKind::kRun) {
     for (std::string* path : PathsOf(line.options)) {
       if (*path != "-") *path = Confined(*path);
@@ -209,12 +235,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool runs = line.kind == CommandKind::kRun && !NamesStandardStream(line.options) &&
                     line.options.inputs.size() <= kMostInputsRun;
   if (!runs) {
-    Require(korvenix::fuzzing::SnapshotOf(".") == before,
+    Require(korvenix::fuzzing::SnapshotOf(".") == folder.Inputs(),
             "a usage error, --help and --version write nothing");
     return 0;
   }
   std::ostringstream err;
   const int status = korvenix::RunBatchDecode(line.options, '.', err);
-  RequireRun(line.options, status, before, korvenix::fuzzing::SnapshotOf("."));
+  const FolderSnapshot after = korvenix::fuzzing::SnapshotOf(".");
+  RequireRun(line.options, status, folder.Inputs(), after);
+  folder.Tidy(after);
   return 0;
 }
