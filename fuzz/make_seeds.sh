@@ -41,16 +41,20 @@ printf '# screenshots\r\nIMAGE_PATH = /home/op/shots/\r\nSCREENSHOT = yes\r\n' \
 printf 'image_path=A=B\nscreenshot = NO\n #x=1\nSCREENSHOT\n\tIMAGE_PATH=x\nIMAGE_PATH =' \
   >"$corpus/conf_ini/edges.ini"
 
-# reader_chunks: reader and capacity, the count of piece sizes less one, the sizes, the data.
+# reader_chunks: what is read (0 a capture with a dump, 1 a log, 2 a capture without a dump, 3
+# the deframer) and the capacity or the bytes kept, the count of piece sizes less one, the sizes,
+# the data.
 chunks="$corpus/reader_chunks"
 kiss="$corpus/kiss_reader"
 log="$corpus/server_log"
 { printf '\x00\x00\x01'; cat "$kiss/pass-p3-t1-s3.kss"; } >"$chunks/kiss-bytewise"
 { printf '\x04\x03\x07\x45\x81\x00'; cat "$kiss/pass-p6-t2-s5.kss"; } >"$chunks/kiss-mixed"
-{ printf '\x02\x01\x3F\x02'; cat "$kiss/pass-p2-t2-s4-random.kss"; } >"$chunks/kiss-small-store"
+{ printf '\x06\x01\x3F\x02'; cat "$kiss/pass-p2-t2-s4-random.kss"; } >"$chunks/kiss-without-dump"
 { printf '\x01\x00\x01'; cat "$log/pass-p3-t1-s3.log"; } >"$chunks/log-bytewise"
 { printf '\x05\x03\x03\x50\xC1\x00'; cat "$log/pass-p6-t2-s5.log"; } >"$chunks/log-mixed"
-{ printf '\x07\x01\x15\x40'; cat "$log/pass-p2-t2-s4-random.log"; } >"$chunks/log-random-fields"
+{ printf '\x0D\x01\x15\x40'; cat "$log/pass-p2-t2-s4-random.log"; } >"$chunks/log-random-fields"
+{ printf '\x03\x01\x01\x02'; cat "$kiss/pass-p1-t1-s6-random.kss"; } >"$chunks/deframer-keeps-one"
+{ printf '\xFF\x02\x05\x11\x00'; cat "$kiss/pass-p6-t2-s5.kss"; } >"$chunks/deframer-keeps-64"
 
 # session_loads: steps after "|~|", each chosen by its first byte: 0 a capture, 1 a log, 2 a reset
 # and a capture, 3 a reset and a log.
