@@ -55,13 +55,15 @@ dictionary() {
 }
 
 # Longest input per target: room for several packets (a KISS packet takes about 210 bytes, a
-# log line about 390) and a frame beyond the 512-byte buffer. Longer inputs find nothing new
-# and cost executions; the export target builds a CSV row per record, so it stays shortest.
+# log line about 390) and a frame beyond the 512-byte buffer, for pieces of up to 4 KiB over
+# them in reader_chunks, and for several loads in session_loads. Longer inputs find nothing new
+# and cost executions; the export target builds a CSV row per record, so it stays shortest, and
+# arguments, names and texts need little room.
 max_len() {
   case "$1" in
-    server_log | session_loads | atomic_writer) echo 4096 ;;
+    server_log | session_loads) echo 4096 ;;
     reader_chunks) echo 8192 ;;
-    export | conf_ini | command_line | path_rules) echo 1024 ;;
+    export | conf_ini | command_line | path_rules | atomic_writer) echo 1024 ;;
     *) echo 2048 ;;
   esac
 }
