@@ -4,10 +4,14 @@
 # when any target finds a crash, a sanitizer report, a leak, a time-out or a broken property.
 #
 #   FUZZ_SECONDS   seconds per target (default 60)
+#   FUZZ_TOTAL_SECONDS  instead, seconds for all targets together, shared out evenly (at least
+#                  one each), so that a run takes as long however many targets there are
 #   FUZZ_RUNS      stop a target after this many executions instead (default: no limit)
 #   FUZZ_TARGETS   the targets to run, separated by blanks (default: all)
 #   FUZZ_BUILD     the build folder (default build/fuzz)
 #   BUILD_JOBS     parallel compile jobs (default 2)
+#   FUZZ_TMPDIR    where the targets that write files make their folders (default /dev/shm when
+#                  there is one: the atomic writer syncs every file, which costs nothing there)
 #
 # New inputs that widen coverage are kept in <build>/corpus/<target> (not in git) and reused by
 # the next run; a finding is written to <build>/artifacts/<target>/ and the log to
@@ -17,26 +21,49 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
 runs="${FUZZ_RUNS:--1}"
-targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export}"
+targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export reader_chunks session_loads \
+  command_line path_rules window_texts atomic_writer}"
 build="${FUZZ_BUILD:-build/fuzz}"
+if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
+  count=$(wc -w <<<"$targets")
+  seconds=$((FUZZ_TOTAL_SECONDS / count > 0 ? FUZZ_TOTAL_SECONDS / count : 1))
+fi
+default_tmpdir=/dev/shm
+[ -d "$default_tmpdir" ] && [ -w "$default_tmpdir" ] || default_tmpdir="${TMPDIR:-/tmp}"
+export TMPDIR="${FUZZ_TMPDIR:-$default_tmpdir}"
 
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --parallel "${BUILD_JOBS:-2}"
+# Absolute from here on: a target may work in a folder of its own as the working directory, and a
+# finding is written while it is there.
+build="$(cd "$build" && pwd)"
 
-dictionary() {
+# The dictionaries of a target, from fuzz/dict; libFuzzer takes one file, so they are joined.
+dictionaries() {
   case "$1" in
-    kiss_reader | export) echo fuzz/dict/kiss.dict ;;
-    *) echo "fuzz/dict/$1.dict" ;;
+    kiss_reader | export) echo kiss ;;
+    reader_chunks) echo kiss server_log ;;
+    session_loads) echo kiss server_log session_loads ;;
+    *) echo "$1" ;;
   esac
+}
+dictionary() {
+  local joined="$build/dict/$1.dict"
+  mkdir -p "$build/dict"
+  for name in $(dictionaries "$1"); do cat "fuzz/dict/$name.dict"; done >"$joined"
+  echo "$joined"
 }
 
 # Longest input per target: room for several packets (a KISS packet takes about 210 bytes, a
-# log line about 390) and a frame beyond the 512-byte buffer. Longer inputs find nothing new
-# and cost executions; the export target builds a CSV row per record, so it stays shortest.
+# log line about 390) and a frame beyond the 512-byte buffer, for pieces of up to 4 KiB over
+# them in reader_chunks, and for several loads in session_loads. Longer inputs find nothing new
+# and cost executions; the export target builds a CSV row per record, so it stays shortest, and
+# arguments, names and texts need little room.
 max_len() {
   case "$1" in
-    server_log) echo 4096 ;;
-    export | conf_ini) echo 1024 ;;
+    server_log | session_loads) echo 4096 ;;
+    reader_chunks) echo 8192 ;;
+    export | conf_ini | command_line | path_rules | atomic_writer) echo 1024 ;;
     *) echo 2048 ;;
   esac
 }
@@ -50,7 +77,7 @@ for target in $targets; do
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
   inputs=("$work")
   for folder in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
-    [ -d "$folder" ] && inputs+=("$folder")
+    [ -d "$folder" ] && inputs+=("$PWD/$folder")
   done
 
   status=0

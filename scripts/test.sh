@@ -3,8 +3,8 @@
 #   1. the warnings-as-errors build and its tests;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, window tests
 #      included (offscreen);
-#   3. every fuzz target for TEST_FUZZ_SECONDS seconds (default 20) under the sanitizers,
-#      starting from its seeds and regression inputs.
+#   3. the fuzz targets under the sanitizers, starting from their seeds and regression inputs:
+#      TEST_FUZZ_TOTAL_SECONDS (default 80) shared out among them, or TEST_FUZZ_SECONDS each.
 # Any failing test, sanitizer report or fuzz finding fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +41,11 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 run_suite asan
 
-FUZZ_SECONDS="${TEST_FUZZ_SECONDS:-20}" FUZZ_RUNS=-1 scripts/fuzz.sh
+if [ -n "${TEST_FUZZ_SECONDS:-}" ]; then
+  FUZZ_SECONDS="$TEST_FUZZ_SECONDS" FUZZ_RUNS=-1 scripts/fuzz.sh
+else
+  FUZZ_TOTAL_SECONDS="${TEST_FUZZ_TOTAL_SECONDS:-80}" FUZZ_RUNS=-1 scripts/fuzz.sh
+fi
 
 echo "Test suites (normal and sanitizer builds) and fuzz runs all passed:"
 echo "$passed passed, $failed failed, $skipped skipped"

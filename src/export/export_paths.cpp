@@ -1,5 +1,8 @@
 #include "export/export_paths.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korvenix {
 namespace {
 
@@ -11,6 +14,14 @@ constexpr char kFolderSeparator = '/';
 std::size_t FolderLength(std::string_view path) {
   const auto slash = path.rfind(kFolderSeparator);
   return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The screenshot's bitmap and the PNG the converter makes of it beside the bitmap.
+constexpr std::array<std::string_view, 2> kScreenshotFormats{"bmp", "png"};
+
+bool IsScreenshotFormat(std::string_view extension) {
+  return std::find(kScreenshotFormats.begin(), kScreenshotFormats.end(), extension) !=
+         kScreenshotFormats.end();
 }
 
 std::string WithExtension(std::string_view stem, std::string_view extension) {
@@ -25,16 +36,25 @@ std::string WithExtension(std::string_view stem, std::string_view extension) {
 std::string ExportPath(std::string_view inputPath, std::string_view extension) {
   const std::size_t nameStart = FolderLength(inputPath);
   const auto dot = inputPath.find('.', nameStart);
-  return WithExtension(inputPath.substr(0, dot), extension);
+  // Cut there, the export would be the input itself ("pass.csv" exported as CSV).
+  const bool isExportName = dot != std::string_view::npos && inputPath.substr(dot + 1) == extension;
+  return WithExtension(isExportName ? inputPath : inputPath.substr(0, dot), extension);
 }
 
 std::string ScreenshotPath(std::string_view imagePath, std::string_view inputPath,
                            std::string_view extension) {
   std::string_view name = inputPath.substr(FolderLength(inputPath));
-  name = name.substr(0, name.rfind('.'));
+  const auto dot = name.rfind('.');
+  if (dot != std::string_view::npos && !IsScreenshotFormat(name.substr(dot + 1))) {
+    name = name.substr(0, dot);
+  }
   std::string path(imagePath);
   path += WithExtension(name, extension);
   return path;
+}
+
+std::string PathAsArgument(std::string_view path) {
+  return path.starts_with('-') ? "./" + std::string(path) : std::string(path);
 }
 
 }  // namespace korvenix

@@ -340,9 +340,11 @@ void Form1::SaveScreenshot() {
   ShowStatus(Text(bitmapPath + " saved"));
   showControls();
 
-  // The bitmap path is one argument of its own: blanks or shell characters stay part of it.
-  const QStringList arguments{"-out",    "png", "-transpcolor", "240", "240",           "240",
-                              "-colors", "256", "-quiet",       "-D",  Text(bitmapPath)};
+  // The bitmap path is one argument of its own: blanks or shell characters stay part of it, and
+  // an image folder that begins with "-" is not read as an option.
+  const QString bitmap = Text(PathAsArgument(bitmapPath));
+  const QStringList arguments{"-out",    "png", "-transpcolor", "240", "240", "240",
+                              "-colors", "256", "-quiet",       "-D",  bitmap};
   if (!QProcess::startDetached(kConverter, arguments)) {
     dialogs_.ShowMessage(this, "nconvert.exe not found", "Error", true);
     return;

@@ -33,7 +33,8 @@ std::vector<std::string> SplitDialogAnswer(std::string_view answer, char sep) {
     return paths;
   }
   std::string folder(answer.substr(0, nul));
-  if (folder.empty() || folder.back() != sep) folder += sep;
+  // An empty folder stands for bare names, which the join gives for paths without a folder.
+  if (!folder.empty() && folder.back() != sep) folder += sep;
   while (nul != std::string_view::npos) {
     const std::size_t start = nul + 1;
     nul = answer.find('\0', start);

@@ -5,6 +5,15 @@
 #include "decoding/value_format.h"
 
 namespace korvenix {
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+}
+
+}  // namespace
 
 std::string RecordCounterText(int position, int maximum) {
   return "#" + std::to_string(position) + " / " + std::to_string(maximum);
@@ -91,15 +100,34 @@ std::vector<int> LabelledRowsIn(int first, int last, int maxLabels) {
   first = std::max(first, 1);
   if (last < first) return rows;
   if (maxLabels < 1) maxLabels = 1;
-  const int step = (last - first + maxLabels) / maxLabels;
-  const int firstLabelled = first + (step - (first - 1) % step) % step;
-  for (int r = firstLabelled; r <= last; r += step) rows.push_back(r);
+  // Counted in labels rather than stepped through rows: near the largest int, a row number plus
+  // a step would overflow.
+  const long long count = static_cast<long long>(last) - first + 1;
+  const long long step = 1 + (count - 1) / maxLabels;
+  const long long firstLabelled = first + (step - (first - 1) % step) % step;
+  if (firstLabelled > last) return rows;
+  const long long labels = 1 + (last - firstLabelled) / step;
+  rows.reserve(static_cast<std::size_t>(labels));
+  for (long long i = 0; i < labels; ++i) rows.push_back(static_cast<int>(firstLabelled + i * step));
   return rows;
 }
 
 std::string LeftOutOfTimeAxisText(int records) {
   return std::to_string(records) + (records == 1 ? " record" : " records") +
          " without a readable time " + (records == 1 ? "is" : "are") + " left out of the time axis";
+}
+
+std::string StatusText(std::string_view text) {
+  if (text.size() <= kStatusTextLimit) return std::string(text);
+  const std::size_t kept = (kStatusTextLimit - kEllipsis.size()) / 2;
+  std::size_t headEnd = kept;
+  while (headEnd > 0 && IsUtf8Continuation(text[headEnd])) --headEnd;
+  std::size_t tailStart = text.size() - kept;
+  while (tailStart < text.size() && IsUtf8Continuation(text[tailStart])) ++tailStart;
+  std::string shown(text.substr(0, headEnd));
+  shown += kEllipsis;
+  shown += text.substr(tailStart);
+  return shown;
 }
 
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result) {
@@ -115,7 +143,7 @@ std::optional<std::string> LoadNote(const std::string& path, const LoadResult& r
             " records";
   }
   if (note.empty()) return std::nullopt;
-  return note;
+  return StatusText(note);
 }
 
 std::string JoinNotes(const std::vector<std::string>& notes) {
@@ -124,15 +152,15 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
     if (!line.empty()) line += "; ";
     line += note;
   }
-  return line;
+  return StatusText(line);
 }
 
 std::string NotWrittenText(const std::string& error) {
-  return "could not be written: " + error;
+  return StatusText("could not be written: " + error);
 }
 
 std::string NotSavedText(const std::string& error) {
-  return "could not be saved: " + error;
+  return StatusText("could not be saved: " + error);
 }
 
 }  // namespace korvenix

@@ -26,6 +26,12 @@ TEST(ExportPathTest, CutsTheFileNameAtItsFirstDotAndKeepsTheFolder) {
       {"/data/trailing.", "csv", "/data/trailing.csv"},
       {"/data/.hidden.kss", "csv", "/data/.csv"},
       {"C:\\data\\cap.kss", "csv", "C:\\data\\cap.csv"},  // "\" is part of the name here
+      // An input with the export's own extension keeps its name: the export never replaces it.
+      {"/data/pass.csv", "csv", "/data/pass.csv.csv"},
+      {"/data/pass.csv", "tlm", "/data/pass.tlm"},
+      {"/data/pass.tlm", "tlm", "/data/pass.tlm.tlm"},
+      {"/data/.csv", "csv", "/data/.csv.csv"},
+      {"pass.a.csv", "csv", "pass.csv"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.input);
@@ -54,12 +60,38 @@ TEST(ScreenshotPathTest, PrefixThenInputNameWithItsLastExtensionReplaced) {
       {"", "/data/capture.kss", "capture.bmp"},
       {"/shots/", "capture.kss", "/shots/capture.bmp"},
       {"/shots/", "/program files/a b.kss", "/shots/a b.bmp"},
+      // A name that ends in a screenshot format keeps it: neither the bitmap nor the converter's
+      // PNG beside it may replace the input.
+      {"/data/", "/data/shot.bmp", "/data/shot.bmp.bmp"},
+      {"/data/", "/data/shot.png", "/data/shot.png.bmp"},
+      {"", ".bmp", ".bmp.bmp"},
+      {"/shots/", "/data/shot.bmp.kss", "/shots/shot.bmp.bmp"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.imagePath) + " + " + c.input);
     EXPECT_EQ(ScreenshotPath(c.imagePath, c.input, "bmp"), c.expected);
   }
   EXPECT_EQ(ScreenshotPath("/shots/", "/data/cap.part.kss", "png"), "/shots/cap.part.png");
+  EXPECT_EQ(ScreenshotPath("/data/", "/data/shot.png", "png"), "/data/shot.png.png");
+}
+
+TEST(PathAsArgumentTest, APathNeverReadsAsAnOption) {
+  struct Case {
+    const char* path;
+    const char* argument;
+  };
+  static const Case kCases[] = {
+      {"-shots/pass.bmp", "./-shots/pass.bmp"},
+      {"--help.bmp", "./--help.bmp"},
+      {"-", "./-"},
+      {"shots/-pass.bmp", "shots/-pass.bmp"},
+      {"/shots/pass.bmp", "/shots/pass.bmp"},
+      {"", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(PathAsArgument(c.path), c.argument);
+  }
 }
 
 }  // namespace

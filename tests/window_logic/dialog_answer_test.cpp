@@ -32,6 +32,13 @@ TEST(JoinDialogAnswer, RoundTripsThroughTheSplit) {
   EXPECT_EQ(JoinDialogAnswer({"/a.kss", "/b.kss"}, '/'), "/\0a.kss\0b.kss"s);
 }
 
+TEST(JoinDialogAnswer, BareNamesRoundTripWithoutAFolder) {
+  const std::vector<std::string> chosen{"b.kss", "a.kss"};
+  const std::string answer = JoinDialogAnswer(chosen, '/');
+  EXPECT_EQ(answer, "\0b.kss\0a.kss"s);
+  EXPECT_EQ(SplitDialogAnswer(answer, '/'), (std::vector<std::string>{"a.kss", "b.kss"}));
+}
+
 TEST(DialogAnswerFits, CountsTheTerminatingNuls) {
   EXPECT_TRUE(DialogAnswerFits(std::string(2047, 'x')));
   EXPECT_FALSE(DialogAnswerFits(std::string(2048, 'x')));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/store_fill.h"
 
 namespace korvenix {
@@ -164,6 +166,13 @@ TEST(LabelledRows, AZoomedViewKeepsItsLabelsOnTheirRowsWhilePanning) {
             "3 records without a readable time are left out of the time axis");
 }
 
+TEST(LabelledRows, RowCountsNearTheLargestNumberDoNotOverflow) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  EXPECT_EQ(LabelledRows(kLargest, 2), (std::vector<int>{1, 1073741825}));
+  EXPECT_EQ(LabelledRows(kLargest, 1), (std::vector<int>{1}));
+  EXPECT_EQ(LabelledRows(kLargest - 1, 3).back(), 1431655765);
+}
+
 TEST(LoadNote, SaysWhatWentWrongWithThePath) {
   LoadResult fine;
   EXPECT_FALSE(LoadNote("/d/a.kss", fine).has_value());
@@ -179,6 +188,66 @@ TEST(LoadNote, SaysWhatWentWrongWithThePath) {
   EXPECT_EQ(LoadNote("/d/a.kss", full),
             "/d/a.kss - 12 packets skipped, a record set holds at most 10000 records");
   EXPECT_EQ(JoinNotes({"a", "b"}), "a; b");
+}
+
+// Status-line texts hold file names of any length and any bytes: they stay one short line, their
+// middle shortened to "…" without cutting a character in two.
+TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  std::string euros;
+  for (int i = 0; i < 1000; ++i) euros += euro;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string start;
+    std::string end;
+  };
+  const Case cases[] = {
+      {"a text that fits stays whole", std::string(kStatusTextLimit, 'a'),
+       std::string(kStatusTextLimit, 'a'), ""},
+      {"a byte more is shortened", "[" + std::string(kStatusTextLimit, 'a') + "]", "[aaa", "aaa]"},
+      {"characters at the cuts stay whole", "x" + euros, "x" + euro, euro},
+      {"bytes that are no UTF-8 are shortened too", std::string(5000, '\xFF'), "\xFF", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = StatusText(c.text);
+    EXPECT_LE(shown.size(), kStatusTextLimit);
+    EXPECT_TRUE(shown.starts_with(c.start));
+    EXPECT_TRUE(shown.ends_with(c.end));
+    if (c.text.size() <= kStatusTextLimit) {
+      EXPECT_EQ(shown, c.text);
+      continue;
+    }
+    const std::size_t cut = shown.find(ellipsis);
+    ASSERT_NE(cut, std::string::npos);
+    if (c.text.starts_with("x" + euro)) {
+      EXPECT_EQ((cut - 1) % 3, 0u);                 // "x" and whole euro signs before it
+      EXPECT_EQ((shown.size() - cut - 3) % 3, 0u);  // whole euro signs after it
+    }
+  }
+}
+
+TEST(StatusText, NotesOfLongNamesAndManyFilesStayOneShortLine) {
+  const std::string path = "/data/" + std::string(5000, 'n') + ".kss";
+  LoadResult unreadable;
+  unreadable.readable = false;
+  unreadable.error = "No such file or directory";
+  const auto note = LoadNote(path, unreadable);
+  ASSERT_TRUE(note.has_value());
+  EXPECT_LE(note->size(), kStatusTextLimit);
+  EXPECT_TRUE(note->starts_with("/data/nnn"));
+  EXPECT_TRUE(note->ends_with("n.kss could not be read: No such file or directory"));
+
+  const std::vector<std::string> notes(2000, "/data/a.kss could not be read: Permission denied");
+  const std::string joined = JoinNotes(notes);
+  EXPECT_LE(joined.size(), kStatusTextLimit);
+  EXPECT_TRUE(joined.starts_with(notes.front() + "; "));
+  EXPECT_TRUE(joined.ends_with("; " + notes.back()));
+
+  EXPECT_LE(NotWrittenText(path + ": No space left on device").size(), kStatusTextLimit);
+  EXPECT_LE(NotSavedText(path + ": Permission denied").size(), kStatusTextLimit);
 }
 
 }  // namespace

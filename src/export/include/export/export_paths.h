@@ -9,12 +9,19 @@ namespace korvenix {
 
 // The export file beside the input file: the file name cut at its first "." and the extension
 // appended (cap.part.kss -> cap.csv); the folder never changes, a name without "." keeps it whole.
-// extension without the dot: "csv", "tlm".
+// A name that would come out as itself keeps it whole too (pass.csv -> pass.csv.csv): an export
+// never replaces its input. extension without the dot: "csv", "tlm".
 std::string ExportPath(std::string_view inputPath, std::string_view extension);
 
 // The screenshot file: imagePath (used as the prefix it is) followed by the input file's name
-// with its last extension replaced (a name without one gets it appended).
+// with its last extension replaced (a name without one gets it appended). A name whose last
+// extension is "bmp" or "png", the screenshot's formats, keeps it (shot.png -> shot.png.bmp), so
+// that neither the bitmap nor the converter's PNG beside it can replace the input.
 std::string ScreenshotPath(std::string_view imagePath, std::string_view inputPath,
                            std::string_view extension);
+
+// A path as another program's argument: one that begins with "-" would be read as an option, so
+// it gets "./" before it, which names the same file.
+std::string PathAsArgument(std::string_view path);
 
 }  // namespace korvenix

@@ -22,7 +22,7 @@ std::string JoinDialogAnswer(const std::vector<std::string>& paths, char sep);
 bool DialogAnswerFits(std::string_view answer);
 
 // The full paths of an answer, sorted ascending (byte order, so letter case counts). A folder
-// that already ends in sep gets no second one.
+// that already ends in sep gets no second one; an empty folder leaves the names bare.
 std::vector<std::string> SplitDialogAnswer(std::string_view answer, char sep);
 
 // A filter list "description|pattern|description|pattern" as pairs.

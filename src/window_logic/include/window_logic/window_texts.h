@@ -64,6 +64,14 @@ std::vector<int> LabelledRowsIn(int first, int last, int maxLabels);
 // left out of the time axis".
 std::string LeftOutOfTimeAxisText(int records);
 
+// The most bytes of a status-line text. The line shows some sixty characters; the texts that
+// name files could otherwise grow without end (a file name of any length, a load of many files).
+inline constexpr std::size_t kStatusTextLimit = 1024;
+
+// text as the status line shows it: one of more than kStatusTextLimit bytes keeps its start and
+// its end, with "…" between them, and no UTF-8 character is cut in two.
+std::string StatusText(std::string_view text);
+
 // What went wrong while reading one file, for the status line; empty when nothing did.
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result);
 
