@@ -51,7 +51,7 @@ void CheckFileNames(std::string_view text) {
     const std::string exported = korvenix::ExportPath(input, extension);
     Require(IsNameIn(exported, FolderOf(input), extension),
             "an export is a name with its extension in the input's folder");
-    Require(exported != input, "an export never names its input");
+    // An export may name its input ("pass.csv"): the window refuses that write.
   }
   const std::string bitmap = korvenix::ScreenshotPath(imagePath, input, "bmp");
   const std::string png = korvenix::ScreenshotPath(imagePath, input, "png");

@@ -36,9 +36,7 @@ std::string WithExtension(std::string_view stem, std::string_view extension) {
 std::string ExportPath(std::string_view inputPath, std::string_view extension) {
   const std::size_t nameStart = FolderLength(inputPath);
   const auto dot = inputPath.find('.', nameStart);
-  // Cut there, the export would be the input itself ("pass.csv" exported as CSV).
-  const bool isExportName = dot != std::string_view::npos && inputPath.substr(dot + 1) == extension;
-  return WithExtension(isExportName ? inputPath : inputPath.substr(0, dot), extension);
+  return WithExtension(inputPath.substr(0, dot), extension);
 }
 
 std::string ScreenshotPath(std::string_view imagePath, std::string_view inputPath,

@@ -33,7 +33,7 @@ std::optional<std::string> ChartFiles::ChooseTarget(const char* caption, const c
   std::string path = chosen.toStdString();
   // A capture or log of the current load is never replaced by a save.
   if (session_.IsLoadedInput(path)) {
-    emit StatusText(QString::fromStdString(NotWrittenText(path + ": it is an input file")));
+    emit StatusText(QString::fromStdString(InputNotReplacedText(path)));
     return std::nullopt;
   }
   return path;

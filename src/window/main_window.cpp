@@ -348,7 +348,10 @@ void Form1::Form_Load(const QString& programFolder) {
   InitChannelCaptions();
   const std::string folder = programFolder.toStdString();
   ConfSettings settings{folder + "/", true};
-  ReadConfIni(folder + "/conf.ini", settings);
+  const std::string confPath = folder + "/conf.ini";
+  if (const auto note = ConfIniNote(confPath, ReadConfIni(confPath, settings))) {
+    ShowStatus(QString::fromStdString(*note));
+  }
   imagePath_ = settings.imagePath;
   screenshotButton_->setVisible(settings.screenshotButtonShown);
 }

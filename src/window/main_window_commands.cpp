@@ -2,6 +2,8 @@
 // command line, a drop or Open Recent), the exports, the screenshot, the about window and exit.
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +44,16 @@ constexpr int kRecentSaveDelayMs = 1000;
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// Memory stays bounded whatever a file holds; should the system still refuse some (a limit set
+// for the process), the load ends with a note like an unreadable file and the window goes on.
+LoadResult LoadWithinMemory(const std::function<LoadResult()>& load) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    return UnreadableFile("out of memory");
+  }
 }
 
 std::vector<std::string> StdPaths(const QStringList& paths) {
@@ -219,7 +231,7 @@ void Form1::OpenKissSelection(const std::vector<std::string>& paths) {
     ShowStatus(Text(path));
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoadResult result = session_.LoadKissFile(path);
+    const LoadResult result = LoadWithinMemory([&] { return session_.LoadKissFile(path); });
     NoteLoadOutcome(path, result);
     FinishLoad(true, result);
   }
@@ -243,7 +255,7 @@ void Form1::OpenServerLog(const std::string& path) {
   const LoadGuard guard(loading_);
   loadNotes_.clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const LoadResult result = session_.LoadServerLog(path);
+  const LoadResult result = LoadWithinMemory([&] { return session_.LoadServerLog(path); });
   dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
   NoteLoadOutcome(path, result);
   FinishLoad(false, result);
@@ -286,6 +298,11 @@ void Form1::WriteExport(const char* extension,
     return;
   }
   const std::string path = ExportPath(session_.InputPath(), extension);
+  // A capture named like its export ("pass.csv"), or another file of the load, stays untouched.
+  if (session_.IsLoadedInput(path)) {
+    ShowStatus(Text(InputNotReplacedText(path)));
+    return;
+  }
   const WriteOutcome outcome = write(path);
   ShowStatus(Text(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
 }

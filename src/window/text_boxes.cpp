@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "window_logic/window_texts.h"
+
 namespace korvenix {
 namespace {
 
@@ -60,7 +62,7 @@ bool TextBox::event(QEvent* event) {
 }
 
 void StatusLine::ShowText(const QString& text) {
-  fullText_ = text;
+  fullText_ = QString::fromStdString(StatusText(text.toStdString()));
   Elide();
 }
 

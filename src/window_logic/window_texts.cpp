@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decoding/value_format.h"
+#include "io/message_text.h"
 
 namespace korvenix {
 namespace {
@@ -117,8 +118,10 @@ std::string LeftOutOfTimeAxisText(int records) {
          " without a readable time " + (records == 1 ? "is" : "are") + " left out of the time axis";
 }
 
-std::string StatusText(std::string_view text) {
-  if (text.size() <= kStatusTextLimit) return std::string(text);
+std::string StatusText(std::string_view raw) {
+  const std::string escaped = EscapeControlCharacters(raw);
+  const std::string_view text = escaped;
+  if (text.size() <= kStatusTextLimit) return escaped;
   const std::size_t kept = (kStatusTextLimit - kEllipsis.size()) / 2;
   std::size_t headEnd = kept;
   while (headEnd > 0 && IsUtf8Continuation(text[headEnd])) --headEnd;
@@ -130,12 +133,33 @@ std::string StatusText(std::string_view text) {
   return shown;
 }
 
+std::string FileFaultText(const std::string& path, const std::string& error) {
+  if (error.starts_with("is ")) return path + " " + error;
+  if (error.empty()) return path + " could not be read";
+  return path + " could not be read: " + error;
+}
+
+std::optional<std::string> ConfIniNote(const std::string& path, const ConfIniOutcome& outcome) {
+  if (!outcome.read.ok) {
+    if (outcome.read.missing) return std::nullopt;
+    return StatusText(FileFaultText(path, outcome.read.error) + "; the defaults hold");
+  }
+  if (outcome.refusedKeys.empty()) return std::nullopt;
+  std::string keys;
+  for (const std::string& key : outcome.refusedKeys) {
+    if (!keys.empty()) keys += ", ";
+    keys += key;
+  }
+  return StatusText(path + ": a control character in the value of " + keys + "; the default holds");
+}
+
+std::string InputNotReplacedText(const std::string& path) {
+  return StatusText("not written: " + path + " is the input file");
+}
+
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result) {
   std::string note;
-  if (!result.readable) {
-    note = path + " could not be read";
-    if (!result.error.empty()) note += ": " + result.error;
-  }
+  if (!result.readable) note = FileFaultText(path, result.error);
   if (result.skippedBeyondCapacity > 0) {
     if (note.empty()) note = path;
     note += " - " + std::to_string(result.skippedBeyondCapacity) +

@@ -26,11 +26,10 @@ TEST(ExportPathTest, CutsTheFileNameAtItsFirstDotAndKeepsTheFolder) {
       {"/data/trailing.", "csv", "/data/trailing.csv"},
       {"/data/.hidden.kss", "csv", "/data/.csv"},
       {"C:\\data\\cap.kss", "csv", "C:\\data\\cap.csv"},  // "\" is part of the name here
-      // An input with the export's own extension keeps its name: the export never replaces it.
-      {"/data/pass.csv", "csv", "/data/pass.csv.csv"},
+      // An input with the export's own extension is named itself: the window refuses that write.
+      {"/data/pass.csv", "csv", "/data/pass.csv"},
       {"/data/pass.csv", "tlm", "/data/pass.tlm"},
-      {"/data/pass.tlm", "tlm", "/data/pass.tlm.tlm"},
-      {"/data/.csv", "csv", "/data/.csv.csv"},
+      {"/data/.csv", "csv", "/data/.csv"},
       {"pass.a.csv", "csv", "pass.csv"},
   };
   for (const Case& c : kCases) {

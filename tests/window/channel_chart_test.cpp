@@ -386,7 +386,7 @@ class ChannelChartTest : public QObject {
     Action("SaveDataAction")->trigger();
     QCOMPARE(status.size(), 3);
     QCOMPARE(status.at(2).at(0).toString(),
-             "could not be written: " + answer + ": it is an input file");
+             "not written: " + answer + " is the input file");
     QCOMPARE(ReadFile(answer), QString("no frames"));
   }
 

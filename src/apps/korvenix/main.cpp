@@ -11,12 +11,12 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "config/decimal_separator.h"
 #include "first_paint_probe.h"
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/window_dialogs.h"
 #include "window/window_fonts.h"
+#include "window/window_session.h"
 #include "window_logic/window_command_line.h"
 
 #ifndef KORVENIX_VERSION
@@ -70,11 +70,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  // The window opens regular files only: a FIFO or a device would block it.
-  korvenix::SessionOptions options;
-  options.decimalSeparator = korvenix::UserDecimalSeparator();
-  options.input.regularFileOnly = true;
-  korvenix::Session session(options);
+  korvenix::Session session(korvenix::WindowSessionOptions());
   korvenix::QtWindowDialogs dialogs;
   korvenix::Form1 window(session, dialogs);
   window.Form_Load(QCoreApplication::applicationDirPath());

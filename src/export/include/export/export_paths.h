@@ -9,8 +9,8 @@ namespace korvenix {
 
 // The export file beside the input file: the file name cut at its first "." and the extension
 // appended (cap.part.kss -> cap.csv); the folder never changes, a name without "." keeps it whole.
-// A name that would come out as itself keeps it whole too (pass.csv -> pass.csv.csv): an export
-// never replaces its input. extension without the dot: "csv", "tlm".
+// An input named like its export (pass.csv) gives its own path: the caller must refuse to write
+// over an input. extension without the dot: "csv", "tlm".
 std::string ExportPath(std::string_view inputPath, std::string_view extension);
 
 // The screenshot file: imagePath (used as the prefix it is) followed by the input file's name

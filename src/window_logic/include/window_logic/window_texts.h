@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/load_result.h"
+#include "config/conf_ini.h"
 #include "decoding/channel_table.h"
 #include "decoding/record_store.h"
 
@@ -68,9 +69,22 @@ std::string LeftOutOfTimeAxisText(int records);
 // name files could otherwise grow without end (a file name of any length, a load of many files).
 inline constexpr std::size_t kStatusTextLimit = 1024;
 
-// text as the status line shows it: one of more than kStatusTextLimit bytes keeps its start and
-// its end, with "…" between them, and no UTF-8 character is cut in two.
+// text as the status line shows it: control characters escaped ("\x1B"), so that a file name
+// cannot send commands to the line; then one of more than kStatusTextLimit bytes keeps its start
+// and its end, with "…" between them, and no UTF-8 character is cut in two.
 std::string StatusText(std::string_view text);
+
+// A file that could not be read: "<path> is not a regular file" (and other reasons worded with
+// "is"), otherwise "<path> could not be read: <reason>".
+std::string FileFaultText(const std::string& path, const std::string& error);
+
+// What the start-up made of conf.ini, for the status line: why it was not read (the defaults
+// hold) or which keys' values were refused. Empty when it was read whole or does not exist.
+std::optional<std::string> ConfIniNote(const std::string& path, const ConfIniOutcome& outcome);
+
+// An export refused because its path is a file of the current load: "not written: <path> is the
+// input file".
+std::string InputNotReplacedText(const std::string& path);
 
 // What went wrong while reading one file, for the status line; empty when nothing did.
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result);

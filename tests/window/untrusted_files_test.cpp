@@ -1,0 +1,223 @@
+// Files the window must not trust: exports named like an input, FIFOs and devices offered as
+// captures or as conf.ini, control characters in names, and a load the system refuses memory for.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "capture/kiss_encoder.h"
+#include "fake_dialogs.h"
+#include "form1_widgets.h"
+#include "session/session.h"
+#include "tools/sample_generator.h"
+#include "window/main_window.h"
+#include "window/window_session.h"
+
+namespace korvenix {
+namespace {
+
+QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray SampleCapture() {
+  return Bytes(MakeKissCapture(SampleOptions{6, 2, 1}));
+}
+
+// Power packets from the satellites, each followed by bytes no packet needs: every frame keeps
+// a long dump line.
+QByteArray LongFramesCapture(int frames, std::size_t extraBytes) {
+  std::vector<std::uint8_t> capture;
+  SampleRandom random(7);
+  for (int i = 0; i < frames; ++i) {
+    std::vector<std::uint8_t> frame =
+        MakeUiFrame(MakePowerInformation(FlightUnit::kFu3, i, random));
+    frame.resize(frame.size() + extraBytes, 0x55);
+    AppendKissFrame(capture, kKissDataCommand, frame);
+  }
+  return Bytes(capture);
+}
+
+// Bytes of address space the process has mapped now.
+rlim_t MappedBytes() {
+  QFile status("/proc/self/statm");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = status.readAll().split(' ');
+  return static_cast<rlim_t>(fields.value(0).toULongLong()) *
+         static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+class UntrustedFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    session = std::make_unique<Session>(WindowSessionOptions());
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<Form1>(*session, *dialogs);
+  }
+  void cleanup() {
+    form.reset();
+    dialogs.reset();
+    session.reset();
+    folder.reset();
+  }
+
+  // An export whose path is a file of the current load leaves that file as it was.
+  void anExportNeverReplacesAnInput_data() {
+    QTest::addColumn<QStringList>("captures");
+    QTest::addColumn<bool>("report");  // Write TLM File, else Write CSV File
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("capture named like its CSV") << QStringList{"cap.csv"} << false << "cap.csv";
+    QTest::newRow("capture named like its report") << QStringList{"cap.tlm"} << true << "cap.tlm";
+    QTest::newRow("another capture of the selection")
+        << QStringList{"pass.kss", "pass.csv"} << false << "pass.csv";
+  }
+  void anExportNeverReplacesAnInput() {
+    QFETCH(QStringList, captures);
+    QFETCH(bool, report);
+    QFETCH(QString, refused);
+    QStringList paths;
+    for (const QString& name : captures) {
+      paths << folder->filePath(name);
+      QVERIFY(WriteFile(paths.back(), SampleCapture()));
+    }
+    dialogs->kissAnswer = paths;
+    form->MenuFileOpen_Click();
+    QCOMPARE(session->Store().Count(RecordSet::kPower), 6 * static_cast<int>(captures.size()));
+
+    if (report) {
+      form->WriteTLMFile_Click();
+    } else {
+      form->WriteCSVFile_Click();
+    }
+    const QString path = folder->filePath(refused);
+    QCOMPARE(Status(), "not written: " + path + " is the input file");
+    QCOMPARE(ReadFile(path), SampleCapture());
+  }
+
+  // A FIFO would block the window until someone writes into it; a device never ends.
+  void onlyRegularFilesAreOpened_data() {
+    QTest::addColumn<QString>("path");  // "<folder>" stands for the test's folder
+    QTest::newRow("FIFO") << "<folder>/pipe.kss";
+    QTest::newRow("device") << "/dev/zero";
+  }
+  void onlyRegularFilesAreOpened() {
+    QFETCH(QString, path);
+    path.replace("<folder>", folder->path());
+    if (path.startsWith(folder->path())) QCOMPARE(mkfifo(qPrintable(path), 0600), 0);
+    for (const bool fromCommandLine : {false, true}) {
+      if (fromCommandLine) {
+        form->OpenFiles({path});
+      } else {
+        dialogs->kissAnswer = QStringList{path};
+        form->MenuFileOpen_Click();
+      }
+      QCOMPARE(Status(), path + " is not a regular file");
+      QCOMPARE(session->Store().Count(RecordSet::kPower), 0);
+    }
+  }
+
+  void confIniThatCannotHoldSettingsIsNamed_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("status");  // "<conf>" stands for the conf.ini path
+    QTest::newRow("FIFO") << "fifo"
+                          << "<conf> is not a regular file; the defaults hold";
+    QTest::newRow("link to a device") << "device"
+                                      << "<conf> is not a regular file; the defaults hold";
+    QTest::newRow("larger than a settings file")
+        << "large"
+        << "<conf> is larger than 1048576 bytes; the defaults hold";
+    QTest::newRow("NUL in the image folder")
+        << "nul"
+        << "<conf>: a control character in the value of IMAGE_PATH; the default holds";
+    QTest::newRow("good settings") << "good"
+                                   << "";
+  }
+  void confIniThatCannotHoldSettingsIsNamed() {
+    QFETCH(QString, kind);
+    QFETCH(QString, status);
+    const QString conf = folder->filePath("conf.ini");
+    if (kind == "fifo") QCOMPARE(mkfifo(qPrintable(conf), 0600), 0);
+    if (kind == "device") QVERIFY(QFile::link("/dev/zero", conf));
+    if (kind == "large") QVERIFY(WriteFile(conf, QByteArray((1 << 20) + 1, '#')));
+    if (kind == "nul") QVERIFY(WriteFile(conf, QByteArray("IMAGE_PATH = /tmp/a\0b/\r\n", 24)));
+    if (kind == "good") QVERIFY(WriteFile(conf, "SCREENSHOT = yes\r\n"));
+
+    form->Form_Load(folder->path());
+    QCOMPARE(Status(), status.replace("<conf>", conf));
+    QCOMPARE(QString::fromStdString(form->ImagePath()), folder->path() + "/");
+  }
+
+  void controlCharactersInANameAreShownEscaped() {
+    const QString path = folder->filePath("\x1b[31mred.kss");
+    dialogs->kissAnswer = QStringList{path};
+    form->MenuFileOpen_Click();
+    QCOMPARE(Status(), folder->path() +
+                           "/\\x1B[31mred.kss could not be read: No such file or "
+                           "directory");
+  }
+
+  // 400 frames of 40 KB keep 16 MB of dump lines: with 8 MB of address space left the system
+  // refuses some. The load ends with a note, and the window goes on with what it read.
+  void aLoadRefusedMemoryEndsWithANote() {
+#ifdef KORVENIX_SANITIZED
+    QSKIP("the sanitizers reserve more address space than any limit would leave");
+#endif
+    const QString path = folder->filePath("long.kss");
+    QVERIFY(WriteFile(path, LongFramesCapture(400, 40000)));
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = MappedBytes() + (8 << 20);
+    QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+    dialogs->kissAnswer = QStringList{path};
+    form->MenuFileOpen_Click();
+    setrlimit(RLIMIT_AS, &saved);
+
+    QCOMPARE(Status(), path + " could not be read: out of memory");
+    const int read = session->Store().Count(RecordSet::kPower);
+    QVERIFY2(read > 0 && read < 400, qPrintable(QString::number(read)));
+  }
+
+ private:
+  QString Status() const {
+    return testing::Form1Widgets(*form).Text4()->FullText();
+  }
+
+  std::unique_ptr<QTemporaryDir> folder;
+  std::unique_ptr<Session> session;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<Form1> form;
+};
+
+}  // namespace korvenix
+
+QTEST_MAIN(korvenix::UntrustedFilesTest)
+#include "untrusted_files_test.moc"
