@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 
 #include "bench_inputs.h"
 #include "window/channel_chart.h"
@@ -149,28 +149,27 @@ void BM_FinishLoadDumpTab(benchmark::State& bench) {
 }
 BENCHMARK(BM_FinishLoadDumpTab)->Unit(benchmark::kMillisecond);
 
-// The dump box alone: 20000 dump lines made from the frames' bytes and put into an empty text
-// box as one insertion, as the window does when the tab "Dump" comes to the front.
-void BM_DumpBoxAppend(benchmark::State& bench) {
+// The dump view alone: it is given the 20000 dump lines and paints its first screen, as when the
+// tab "Dump" comes to the front. The view renders only the lines it shows.
+void BM_DumpViewShow(benchmark::State& bench) {
   const LoadedSession loaded = LoadBenchSession();
   const DumpLog& dump = loaded.session->Dump();
   for (auto _ : bench) {
     bench.PauseTiming();
-    auto box = std::make_unique<QPlainTextEdit>();
-    box->setReadOnly(true);
+    auto view = std::make_unique<DumpView>();
+    view->resize(780, 500);
+    view->show();
+    SettleEvents();
     bench.ResumeTiming();
-    std::string text;
-    for (std::size_t i = 0; i < dump.LineCount(); ++i) {
-      if (i > 0) text += '\n';
-      dump.AppendLine(i, text);
-    }
-    box->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    view->SetDump(&dump);
+    view->repaint();
     bench.PauseTiming();
-    box.reset();
+    if (view->LineCount() != 2 * kBenchPackets) bench.SkipWithError("the view lost lines");
+    view.reset();
     bench.ResumeTiming();
   }
 }
-BENCHMARK(BM_DumpBoxAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpViewShow)->Unit(benchmark::kMillisecond);
 
 // File > Open KISS File of the 20000-packet capture in a fresh window: the reader and the
 // end-of-load steps (channel 19 plotted, the record shown), with the window on the tab it opens
@@ -215,6 +214,8 @@ int main(int argc, char** argv) {
   // Drawn offscreen, whatever the session offers.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // Open Recent would otherwise write into the user's settings.
+  QStandardPaths::setTestModeEnabled(true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
