@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ini_lines.h"
 #include "io/file_reader.h"
 
 namespace korvenix {
@@ -52,15 +53,7 @@ void ApplyLine(std::string_view line, ConfSettings& settings, std::vector<std::s
 
 std::vector<std::string> ApplyConfIni(std::string_view text, ConfSettings& settings) {
   std::vector<std::string> refused;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ApplyLine(line, settings, refused);
-    start = end + 1;
-  }
+  ForEachIniLine(text, [&](std::string_view line) { ApplyLine(line, settings, refused); });
   return refused;
 }
 

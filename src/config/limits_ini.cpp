@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ini_lines.h"
+
 namespace korvenix {
 namespace {
 
@@ -86,16 +88,10 @@ std::optional<std::string> ApplyLine(std::string_view line, LimitsTable& table) 
 std::vector<LimitsNote> ApplyLimitsIni(std::string_view text, LimitsTable& limits) {
   std::vector<LimitsNote> notes;
   int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ForEachIniLine(text, [&](std::string_view line) {
     ++number;
     if (auto error = ApplyLine(line, limits)) notes.push_back({number, std::move(*error)});
-    start = end + 1;
-  }
+  });
   return notes;
 }
 
