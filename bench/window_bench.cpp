@@ -35,6 +35,7 @@ class BenchDialogs final : public WindowDialogs {
   QString ChooseServerLog(QWidget*, const QString&) override {
     return QString::fromStdString(BenchServerLogPath());
   }
+  QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
 };
 

@@ -1,7 +1,5 @@
 #include "window/chart_files.h"
 
-#include <QFileDialog>
-
 #include "io/atomic_file.h"
 #include "window/channel_chart.h"
 #include "window_logic/image_format.h"
@@ -56,12 +54,6 @@ void ChartFiles::SaveImage() {
                                                           static_cast<std::size_t>(bytes->size())))
             : WriteOutcome{false, *path + ": the image could not be made"};
   emit StatusText(Outcome(*path, outcome));
-}
-
-ChartFiles::ChoosePath QtSaveDialog(QWidget* parent) {
-  return [parent](const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
-  };
 }
 
 }  // namespace korvenix

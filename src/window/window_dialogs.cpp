@@ -34,6 +34,11 @@ QString QtWindowDialogs::ChooseServerLog(QWidget* parent, const QString& filter)
                                       QFileDialog::HideNameFilterDetails);
 }
 
+QString QtWindowDialogs::ChooseSaveFile(QWidget* parent, const QString& caption,
+                                        const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
 void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& title,
                                   bool informationIcon) {
   QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon,

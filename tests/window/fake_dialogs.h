@@ -27,6 +27,10 @@ class FakeDialogs final : public WindowDialogs {
     logFilters << filter;
     return logAnswer;
   }
+  QString ChooseSaveFile(QWidget*, const QString& caption, const QString& filter) override {
+    saveQuestions << caption + " | " + filter;
+    return saveAnswer;
+  }
   void ShowMessage(QWidget*, const QString& text, const QString& title,
                    bool informationIcon) override {
     messages.push_back({text, title, informationIcon});
@@ -34,8 +38,10 @@ class FakeDialogs final : public WindowDialogs {
 
   std::optional<QStringList> kissAnswer;  // std::nullopt: the user cancels
   QString logAnswer;                      // empty: the user cancels
+  QString saveAnswer;                     // empty: the user cancels
   QStringList kissFilters;
   QStringList logFilters;
+  QStringList saveQuestions;  // "caption | filter"
   std::vector<ShownMessage> messages;
 };
 

@@ -15,8 +15,6 @@
 
 #include "session/session.h"
 
-class QWidget;
-
 namespace korvenix {
 
 class ChannelChart;
@@ -46,8 +44,5 @@ class ChartFiles : public QObject {
   const Session& session_;
   ChoosePath choose_;
 };
-
-// The Qt file dialog for saving, over parent.
-ChartFiles::ChoosePath QtSaveDialog(QWidget* parent);
 
 }  // namespace korvenix
