@@ -22,6 +22,7 @@
 #include "config/conf_ini.h"
 #include "form1_metrics.h"
 #include "window/channel_chart.h"
+#include "window/chart_analysis.h"
 #include "window/dump_view.h"
 #include "window/info_window.h"
 #include "window/tab_control.h"
@@ -172,6 +173,7 @@ Form1::Form1(Session& session, WindowDialogs& dialogs, QWidget* parent)
 
   BuildControls(client);
   BuildGrid();
+  BuildChartAnalysis();
   BuildMenus();
   BuildRecordKeys();
   ApplyLayout();
@@ -354,6 +356,7 @@ void Form1::Form_Load(const QString& programFolder) {
   }
   imagePath_ = settings.imagePath;
   screenshotButton_->setVisible(settings.screenshotButtonShown);
+  chartAnalysis_->LoadLimits(programFolder);
 }
 
 void Form1::InitChannelCaptions() {
@@ -397,15 +400,6 @@ void Form1::Option1_Click(int index) {
       Text(RecordCounterText(recordScrollBar_->value(), recordScrollBar_->maximum())));
 }
 
-void Form1::PlotChannel(int channel) {
-  if (channel < 0 || channel >= kChannelCount) return;
-  chart_->Plot(BuildChartSeries(session_.Store(), channel), barsCheckBox_->isChecked());
-}
-
-void Form1::Check1_Click() {
-  PlotChannel(currentChannel_);
-}
-
 void Form1::SetScrollMaximum(int maximum) {
   // A scroll bar's minimum cannot lie above its maximum: for an empty set the bar holds position
   // 0 of 0 to 0, and the next count brings the minimum back to 1. Whenever the position has to
@@ -427,6 +421,7 @@ void Form1::ShowRecord(int recordNumber) {
   const RecordStore& store = session_.Store();
   if (const auto values = RecordValueTexts(store, recordNumber, session_.DecimalSeparator())) {
     for (std::size_t i = 0; i < values->size(); ++i) valueBoxes_[i]->ShowText(Text((*values)[i]));
+    chartAnalysis_->ShowLimitStates(valueBoxes_, recordNumber);
   }
   if (const auto span = TimeSpanCaption(store, currentChannel_)) {
     timeSpanCaption_->ShowText(RecordText(*span));

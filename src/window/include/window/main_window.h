@@ -7,7 +7,8 @@
 // of the window design as objectName ("Text4", "Option1_19", ...), which is how tests find them.
 // Handlers are named control_event after the design. Records, the dump and the input path live in
 // the session; the window keeps what it shows: the selected channel and the shown record.
-// The commands (open, export, screenshot, info, exit) are in main_window_commands.cpp.
+// The commands (open, export, screenshot, info, exit) are in main_window_commands.cpp, the
+// chart's channels, saves and limits in main_window_chart.cpp.
 
 #include <array>
 #include <functional>
@@ -38,6 +39,7 @@ class QScrollBar;
 namespace korvenix {
 
 class ChannelChart;
+class ChartAnalysis;
 class DumpView;
 class ElidingLabel;
 class Info;
@@ -65,6 +67,8 @@ class Form1 : public QMainWindow {
   void Option1_Click(int index);
   void PlotChannel(int channel);
   void Check1_Click();
+  // The chart's channels again over the session's records as they are now, in the same view.
+  void RedrawChart();
 
   // Record browser: the counter and the grid for the record number at the scroll position.
   void HScroll1_Change();
@@ -122,6 +126,9 @@ class Form1 : public QMainWindow {
   void ClearOptionQuietly(int index);
   void StepRecord(int action);
 
+  // main_window_chart.cpp
+  void BuildChartAnalysis();
+
   // main_window_commands.cpp
   void OpenKissSelection(const std::vector<std::string>& paths);
   void OpenServerLog(const std::string& path);
@@ -145,6 +152,7 @@ class Form1 : public QMainWindow {
   ElidingLabel* timeSpanCaption_ = nullptr;
   QGroupBox* chartFrame_ = nullptr;
   ChannelChart* chart_ = nullptr;
+  ChartAnalysis* chartAnalysis_ = nullptr;  // picked channels, chart saves, limits
   QCheckBox* barsCheckBox_ = nullptr;
   QPushButton* screenshotButton_ = nullptr;
   StatusLine* statusLine_ = nullptr;

@@ -1,0 +1,259 @@
+// The chart in the main window as a user drives it: Ctrl+click and plain clicks on the option
+// buttons, the chart's context menu with its saves answered by FakeDialogs, record steps, the
+// redraw over grown records, and limits.ini in the program folder colouring the value texts.
+
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "form1_widgets.h"
+#include "test_records.h"
+#include "window/channel_chart.h"
+#include "window/main_window.h"
+#include "window_logic/chart_data.h"
+#include "window_logic/grid_layout.h"
+
+namespace korvenix {
+namespace {
+
+using testing::DefaultTimeText;
+using testing::LoadTestRecords;
+using testing::ValueText;
+
+const QColor kLightYellow(255, 255, 192);
+
+constexpr int kSa2V = 19;      // SA2_V (V), power: 0.0148 r - 0.561
+constexpr int kBus = 24;       // 5VBUS_V (V), power
+constexpr int kPackets = 100;  // AD_INV_PKT_RX, no unit, telemetry: 1000 + r
+
+// Line 2 is used; line 3 has no "=", line 4 names no channel.
+const QByteArray kLimitsIni =
+    "# limits for the test\n"
+    "SA2_V = -0.5, -0.4, 0.5, 0.9\n"
+    "5VBUS_V 4.75\n"
+    "SA9_V = 1\n";
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QString ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+QColor TextColour(const QLineEdit* box) {
+  return box->palette().color(QPalette::Text);
+}
+
+QColor NormalTextColour(const QLineEdit* box) {
+  return QApplication::palette(box).color(QPalette::Text);
+}
+
+// Power channels with unit V, beyond the ones the tests plot anyway: the chart's seventh line.
+std::vector<int> MoreVoltages(int count) {
+  std::vector<int> channels;
+  for (int i = 0; i < kChannelCount && static_cast<int>(channels.size()) < count; ++i) {
+    const bool voltage = ChannelAt(i).unit == "V" && RecordSetOf(i) == RecordSet::kPower;
+    if (voltage && i != kSa2V && i != kBus) channels.push_back(i);
+  }
+  return channels;
+}
+
+}  // namespace
+
+class Form1ChartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The user's own limits.ini stays out of the tests.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    QFile limits(folder->filePath("limits.ini"));
+    QVERIFY(limits.open(QIODevice::WriteOnly));
+    limits.write(kLimitsIni);
+    limits.close();
+    session = std::make_unique<Session>();
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<Form1>(*session, *dialogs);
+    form->Form_Load(folder->path());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    chart = form->MSChart1();
+  }
+  void cleanup() {
+    form.reset();
+    dialogs.reset();
+    session.reset();
+    folder.reset();
+  }
+
+  void ctrlClickOverlaysChannelsAndAPlainClickReturnsToOne() {
+    Load(120, 40);
+    chart->xAxis->setRange(20.5, 60.5);
+
+    CtrlClick(kBus);
+    QCOMPARE(chart->Channels(), (std::vector<int>{kSa2V, kBus}));
+    QCOMPARE(chart->graphCount(), 2);
+    QVERIFY(chart->legend->visible());
+    QCOMPARE(chart->legend->itemCount(), 2);
+    QCOMPARE(chart->graph(1)->name(), QString("5VBUS_V (V)"));
+    CtrlClick(kPackets);  // another unit, from the telemetry tab
+    QCOMPARE(chart->legend->itemCount(), 3);
+    QCOMPARE(chart->graph(2)->name(), QString("AD_INV_PKT_RX"));
+    QCOMPARE(chart->graph(2)->valueAxis(), chart->yAxis2);
+
+    // The selection, its marking, caption and scroll range stay with the plain-clicked channel.
+    QCOMPARE(form->CurrentChannel(), kSa2V);
+    QVERIFY(w().Option1(kSa2V)->isChecked());
+    QVERIFY(!w().Option1(kBus)->isChecked() && !w().Option1(kPackets)->isChecked());
+    QCOMPARE(w().Text1(kSa2V)->palette().color(QPalette::Base), kLightYellow);
+    QCOMPARE(w().Text1(kBus)->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(w().Frame1()->title(), QString("SA2_V (V)"));
+    QCOMPARE(w().HScroll1()->maximum(), 120);
+    QCOMPARE(chart->xAxis->range(), QCPRange(20.5, 60.5));
+
+    QTest::keyClick(w().HScroll1(), Qt::Key_Right);  // a record step keeps the chart as it is
+    QCOMPARE(w().Text2()->text(), QString("#2 / 120"));
+    QCOMPARE(chart->Channels(), (std::vector<int>{kSa2V, kBus, kPackets}));
+    QCOMPARE(chart->xAxis->range(), QCPRange(20.5, 60.5));
+
+    Click(kBus);
+    QCOMPARE(chart->Channels(), std::vector<int>{kBus});
+    QCOMPARE(chart->graphCount(), 1);
+    QVERIFY(!chart->legend->visible());
+    QCOMPARE(chart->xAxis->range(), QCPRange(0.5, 120.5));
+    QCOMPARE(form->CurrentChannel(), kBus);
+    QVERIFY(w().Option1(kBus)->isChecked());
+    QCOMPARE(w().Frame1()->title(), QString("5VBUS_V (V)"));
+  }
+
+  void theContextMenuSavesTheDataInViewThroughTheDialog() {
+    Load(20, 5);
+    CtrlClick(kPackets);
+    chart->xAxis->setRange(2.6, 7.4);
+    const QString path = folder->filePath("view.csv");
+    dialogs->saveAnswer = path;
+    ChooseFromContextMenu("SaveDataAction");
+
+    QCOMPARE(dialogs->saveQuestions, QStringList{"Save chart data as CSV | CSV file (*.csv)"});
+    QString expected = "record;time;SA2_V (V);AD_INV_PKT_RX;\r\n";
+    for (int r = 3; r <= 7; ++r) {
+      expected += QStringLiteral("%1;%2;%3;%4;\r\n")
+                      .arg(r)
+                      .arg(Text(DefaultTimeText(RecordSet::kPower, r)))
+                      .arg(Text(ValueText(kSa2V, r)))
+                      .arg(r <= 5 ? Text(ValueText(kPackets, r)) : QString());
+    }
+    QCOMPARE(ReadFile(path), expected);
+    QCOMPARE(w().Text4()->FullText(), path + " has been written");
+  }
+
+  void chartNotesReachTheStatusLine() {
+    Load(20, 5, [](RecordSet set, int r) {
+      return set == RecordSet::kPower && r == 7 ? std::string("2016-03-17 garbled")
+                                                : DefaultTimeText(set, r);
+    });
+    ChooseFromContextMenu("TimeAxisAction");
+    QVERIFY(chart->ShowsTimeAxis());
+    QCOMPARE(w().Text4()->FullText(),
+             QString("1 record without a readable time is left out of the time axis"));
+
+    CtrlClick(kBus);
+    for (const int channel : MoreVoltages(5)) CtrlClick(channel);  // the fifth is one too many
+    QCOMPARE(chart->LineCount(), 6);
+    QCOMPARE(w().Text4()->FullText(), QString("the chart shows at most 6 channels"));
+  }
+
+  // Live updates redraw the chart over the records as they have grown.
+  void aRedrawKeepsTheChannelsAndTheView() {
+    Load(20, 5);
+    CtrlClick(kBus);
+    chart->xAxis->setRange(5, 10);
+    session->LoadKissBytes(testing::TestCapture(10, 0));
+    form->RedrawChart();
+    QCOMPARE(chart->RowCount(), 30);
+    QCOMPARE(chart->Channels(), (std::vector<int>{kSa2V, kBus}));
+    QCOMPARE(chart->xAxis->range(), QCPRange(5, 10));
+  }
+
+  void limitsFromTheProgramFolderAreToldAndDrawn() {
+    const QString path = folder->filePath("limits.ini");
+    QCOMPARE(w().Text4()->FullText(), path + " line 3: no \"=\" between channel and limits; " +
+                                          path + " line 4: unknown channel SA9_V");
+    Load(20, 5);
+    QCOMPARE(chart->itemCount(), 4);  // SA2_V's four limit lines
+    QVERIFY(chart->yAxis->range().contains(0.9));
+  }
+
+  void valueTextsTakeTheColourOfTheirLimitState_data() {
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("colour");  // empty: the normal text colour
+    QTest::newRow("below red low") << 1 << QString("red");
+    QTest::newRow("below yellow low") << 10 << QString("darkYellow");
+    QTest::newRow("within") << 50 << QString();
+    QTest::newRow("above yellow high") << 80 << QString("darkYellow");
+    QTest::newRow("above red high") << 100 << QString("red");
+  }
+  void valueTextsTakeTheColourOfTheirLimitState() {
+    QFETCH(int, record);
+    QFETCH(QString, colour);
+    Load(120, 40);  // record 1 shown: red
+    w().HScroll1()->setValue(record);
+    const QLineEdit* box = w().Text1(kSa2V);
+    QCOMPARE(box->text(), Text(ValueText(kSa2V, record)));
+    const QColor expected = colour.isEmpty()                 ? NormalTextColour(box)
+                            : colour == QLatin1String("red") ? QColor(Qt::red)
+                                                             : QColor(Qt::darkYellow);
+    QCOMPARE(TextColour(box), expected);
+    QCOMPARE(box->palette().color(QPalette::Base), kLightYellow);  // still marked as selected
+    QCOMPARE(TextColour(w().Text1(kBus)), NormalTextColour(w().Text1(kBus)));  // no limits
+  }
+
+ private:
+  void Load(int powerCount, int telemetryCount, const testing::TimeText& time = DefaultTimeText) {
+    form->FinishLoad(true, LoadTestRecords(*session, powerCount, telemetryCount, time));
+  }
+
+  // On the option button's circle, with its tab in front, as a user clicks it.
+  void ClickOption(int channel, Qt::KeyboardModifiers keys) {
+    w().SSTab1()->SetCurrentIndex(GridPlaceOf(channel).tab == GridTab::kPower ? 0 : 1);
+    QRadioButton* option = w().Option1(channel);
+    QTest::mouseClick(option, Qt::LeftButton, keys, QPoint(6, option->height() / 2));
+  }
+  void Click(int channel) { ClickOption(channel, Qt::NoModifier); }
+  void CtrlClick(int channel) { ClickOption(channel, Qt::ControlModifier); }
+
+  // A right click on the chart, then a click on the menu's item.
+  void ChooseFromContextMenu(const char* actionName) {
+    QTest::mouseClick(chart, Qt::RightButton, Qt::NoModifier, chart->axisRect()->center());
+    QMenu* menu = chart->ContextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = menu->findChild<QAction*>(actionName);
+    QVERIFY(action != nullptr && action->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+  }
+
+  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
+
+  std::unique_ptr<QTemporaryDir> folder;
+  std::unique_ptr<Session> session;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<Form1> form;
+  ChannelChart* chart = nullptr;
+};
+
+}  // namespace korvenix
+
+QTEST_MAIN(korvenix::Form1ChartTest)
+#include "form1_chart_test.moc"
