@@ -4,15 +4,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "bench_inputs.h"
 #include "window/channel_chart.h"
@@ -64,9 +71,34 @@ void SettleEvents() {
   QCoreApplication::processEvents();
 }
 
-// A window over the loaded capture after its end-of-load steps.
-std::unique_ptr<Window> LoadedWindow() {
+// A program folder whose limits.ini puts every channel's red high limit at the median of its
+// values over the pass: at a record step about half the value texts change colour.
+QString MedianLimitsFolder(const RecordStore& store) {
+  static const QTemporaryDir folder;
+  std::string text;
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    const RecordSet set = RecordSetOf(channel);
+    std::vector<double> values;
+    for (int r = 1; r <= store.Count(set); ++r) values.push_back(store.At(set, r).Value(channel));
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    std::array<char, 64> number{};
+    const auto end = std::to_chars(number.data(), number.data() + number.size(), *middle,
+                                   std::chars_format::fixed, 6)
+                         .ptr;
+    text += std::to_string(channel) + " = , , , " + std::string(number.data(), end) + "\n";
+  }
+  QFile file(folder.filePath("limits.ini"));
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("no limits.ini for the bench");
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  return folder.path();
+}
+
+// A window over the loaded capture after its end-of-load steps; with limits, started from a
+// program folder that holds MedianLimitsFolder's limits.ini.
+std::unique_ptr<Window> LoadedWindow(bool limits = false) {
   auto window = std::make_unique<Window>(LoadBenchSession());
+  if (limits) window->form.Form_Load(MedianLimitsFolder(window->session->Store()));
   window->form.FinishLoad(true, window->loadResult);
   SettleEvents();
   return window;
@@ -95,8 +127,8 @@ BENCHMARK(BM_Option1Click)->Unit(benchmark::kMillisecond);
 
 // One record step: the scroll position moves by one and HScroll1_Change fills the 153 boxes;
 // with painted, also the event loop's repaint of what changed (the boxes and two captions).
-void RecordStep(benchmark::State& bench, bool painted) {
-  const auto window = LoadedWindow();
+void RecordStep(benchmark::State& bench, bool painted, bool limits = false) {
+  const auto window = LoadedWindow(limits);
   auto* bar = window->form.findChild<QScrollBar*>("HScroll1");
   int position = 1;
   for (auto _ : bench) {
@@ -119,6 +151,13 @@ void BM_HScroll1ChangePainted(benchmark::State& bench) {
   RecordStep(bench, true);
 }
 BENCHMARK(BM_HScroll1ChangePainted)->Unit(benchmark::kMicrosecond);
+
+// The record step with limits on every channel that about half the value texts cross at each
+// step, each such box getting a palette of its new colour.
+void BM_HScroll1ChangeLimits(benchmark::State& bench) {
+  RecordStep(bench, false, true);
+}
+BENCHMARK(BM_HScroll1ChangeLimits)->Unit(benchmark::kMicrosecond);
 
 // The end-of-load steps alone in a fresh window over a session that has just read the capture:
 // channel 19 selected and plotted, the record shown, and with the tab "Dump" in front the dump

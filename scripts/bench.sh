@@ -16,7 +16,7 @@ start_runs=${START_RUNS:-11}
 
 benchmarks=("$build/bench/korvenix_bench_core" "$build/bench/korvenix_bench_live")
 if [ -x "$build/bench/korvenix_bench_window" ]; then
-  benchmarks+=("$build/bench/korvenix_bench_window")
+  benchmarks+=("$build/bench/korvenix_bench_window" "$build/bench/korvenix_bench_chart")
 else
   echo "bench.sh: no window benchmark in $build (built without the window?)" >&2
 fi
@@ -57,6 +57,9 @@ echo "== benchmark targets (median wall time)"
 verdict BM_OpenKissFile 40
 verdict BM_PlotChannelRepaint 5
 verdict BM_HScroll1Change 2
+verdict BM_ChartZoomStep 8
+verdict BM_ChartPanStep 8
+verdict BM_ChartTimeAxisSwitch 20
 
 echo "== whole process"
 bench/whole_process.sh "$build" "$whole_runs"
