@@ -1,6 +1,7 @@
 #include "window/channel_limits.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QStandardPaths>
 
@@ -9,9 +10,14 @@
 namespace korvenix {
 
 std::vector<std::string> LimitsFilePaths(const QString& programFolder) {
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  // ~/.config/korvenix, beside the settings; AppConfigLocation would add the organisation's
+  // folder as well (~/.config/korvenix/korvenix).
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   std::vector<std::string> paths{(programFolder + "/limits.ini").toStdString()};
-  if (!user.isEmpty()) paths.push_back((user + "/limits.ini").toStdString());
+  if (!config.isEmpty()) {
+    paths.push_back(
+        (config + "/" + QCoreApplication::applicationName() + "/limits.ini").toStdString());
+  }
   return paths;
 }
 

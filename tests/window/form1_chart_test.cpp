@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,8 +74,12 @@ class Form1ChartTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The user's own limits.ini stays out of the tests.
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  // The user's own limits.ini stays out of the tests; the organisation is the program's, whose
+  // folder Qt's application folders would add.
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName("korvenix");
+  }
   void init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
@@ -193,6 +198,30 @@ class Form1ChartTest : public QObject {
     Load(20, 5);
     QCOMPARE(chart->itemCount(), 4);  // SA2_V's four limit lines
     QVERIFY(chart->yAxis->range().contains(0.9));
+  }
+
+  // The user's limits.ini, in the program's folder of the user's configuration (the test mode's
+  // here), replaces the program folder's limits of the channels it names.
+  void theUsersLimitsOverrideThoseOfTheProgramFolder() {
+    const QString userFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+        QCoreApplication::applicationName();
+    QVERIFY(QDir().mkpath(userFolder));
+    QFile user(userFolder + "/limits.ini");
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write("SA2_V = , , , 0.1\n");
+    user.close();
+    const auto removeUserFile = qScopeGuard([&] { user.remove(); });
+
+    Form1 started(*session, *dialogs);
+    started.Form_Load(folder->path());
+    started.FinishLoad(true, LoadTestRecords(*session, 120, 40));
+    const testing::Form1Widgets widgets(started);
+    const QLineEdit* box = widgets.Text1(kSa2V);
+    widgets.HScroll1()->setValue(50);  // 0.18: above the user's red high
+    QCOMPARE(TextColour(box), QColor(Qt::red));
+    widgets.HScroll1()->setValue(1);  // -0.55: the program folder's red low is gone
+    QCOMPARE(TextColour(box), NormalTextColour(box));
   }
 
   void valueTextsTakeTheColourOfTheirLimitState_data() {

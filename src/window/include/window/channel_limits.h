@@ -17,7 +17,8 @@ class QLineEdit;
 
 namespace korvenix {
 
-// <programFolder>/limits.ini, then limits.ini in the user's configuration folder for korvenix.
+// <programFolder>/limits.ini, then limits.ini in the program's folder of the user's
+// configuration (~/.config/korvenix/limits.ini).
 std::vector<std::string> LimitsFilePaths(const QString& programFolder);
 
 struct LoadedLimits {
