@@ -27,7 +27,7 @@ LoadedLimits ReadLimitsFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     const LimitsFileOutcome outcome = ReadLimitsIni(path, loaded.limits);
     if (!outcome.read.ok && !outcome.read.missing) {
-      notes.push_back(path + " could not be read: " + outcome.read.error);
+      notes.push_back(FileFaultText(path, outcome.read.error));
     }
     for (const LimitsNote& note : outcome.notes) notes.push_back(LimitsNoteText(path, note));
   }

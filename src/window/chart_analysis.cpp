@@ -33,11 +33,11 @@ void ChartAnalysis::Redraw() {
   picker_.Refresh();
 }
 
-void ChartAnalysis::LoadLimits(const QString& programFolder) {
-  const LoadedLimits loaded = ReadLimitsFiles(LimitsFilePaths(programFolder));
+std::string ChartAnalysis::LoadLimits(const QString& programFolder) {
+  LoadedLimits loaded = ReadLimitsFiles(LimitsFilePaths(programFolder));
   limits_ = loaded.limits;
   chart_.SetLimits(limits_);
-  if (!loaded.notes.empty()) emit StatusText(QString::fromStdString(loaded.notes));
+  return std::move(loaded.notes);
 }
 
 void ChartAnalysis::ShowLimitStates(std::span<TextBox* const, kChannelCount> boxes,

@@ -351,12 +351,16 @@ void Form1::Form_Load(const QString& programFolder) {
   const std::string folder = programFolder.toStdString();
   ConfSettings settings{folder + "/", true};
   const std::string confPath = folder + "/conf.ini";
-  if (const auto note = ConfIniNote(confPath, ReadConfIni(confPath, settings))) {
-    ShowStatus(QString::fromStdString(*note));
+  std::vector<std::string> notes;
+  if (auto note = ConfIniNote(confPath, ReadConfIni(confPath, settings))) {
+    notes.push_back(std::move(*note));
   }
   imagePath_ = settings.imagePath;
   screenshotButton_->setVisible(settings.screenshotButtonShown);
-  chartAnalysis_->LoadLimits(programFolder);
+  if (std::string note = chartAnalysis_->LoadLimits(programFolder); !note.empty()) {
+    notes.push_back(std::move(note));
+  }
+  if (!notes.empty()) ShowStatus(Text(JoinNotes(notes)));
 }
 
 void Form1::InitChannelCaptions() {

@@ -200,6 +200,21 @@ class Form1ChartTest : public QObject {
     QVERIFY(chart->yAxis->range().contains(0.9));
   }
 
+  // conf.ini's note and those of the limits files share the status line.
+  void startUpNotesOfConfIniAndLimitsShareTheStatusLine() {
+    QFile conf(folder->filePath("conf.ini"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("SCREENSHOT = N\x01O\n");
+    conf.close();
+    Form1 started(*session, *dialogs);
+    started.Form_Load(folder->path());
+    const QString limits = folder->filePath("limits.ini");
+    QCOMPARE(testing::Form1Widgets(started).Text4()->FullText(),
+             conf.fileName() + ": a control character in the value of SCREENSHOT; the default " +
+                 "holds; " + limits + " line 3: no \"=\" between channel and limits; " + limits +
+                 " line 4: unknown channel SA9_V");
+  }
+
   // The user's limits.ini, in the program's folder of the user's configuration (the test mode's
   // here), replaces the program folder's limits of the channels it names.
   void theUsersLimitsOverrideThoseOfTheProgramFolder() {

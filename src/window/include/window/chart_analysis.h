@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -44,9 +45,9 @@ class ChartAnalysis : public QObject {
   void Redraw();
   const std::vector<int>& Channels() const { return picker_.Channels(); }
 
-  // limits.ini from the program folder, then from the user's configuration folder; a line or
-  // file that cannot be used is told once.
-  void LoadLimits(const QString& programFolder);
+  // limits.ini from the program folder, then from the user's configuration folder. Returns what
+  // the status line should tell of them (every line or file that cannot be used); or empty.
+  std::string LoadLimits(const QString& programFolder);
   const LimitsTable& Limits() const { return limits_; }
 
   // The text colour of every value box for record n of the channels' sets.

@@ -56,7 +56,8 @@ class Form1 : public QMainWindow {
   ~Form1() override;
 
   // Start-up: channel captions, the screenshot folder (the program folder and a separator), then
-  // conf.ini from the program folder.
+  // conf.ini from the program folder and the limits files; what they could not use goes onto the
+  // status line.
   void Form_Load(const QString& programFolder);
 
   void InitChannelCaptions();
