@@ -60,16 +60,6 @@ bool IsPermanent(int lookupStatus) {
   }
 }
 
-void TurnOnKeepAlive(int fd) {
-  const auto set = [fd](int level, int option, int value) {
-    ::setsockopt(fd, level, option, &value, sizeof value);
-  };
-  set(SOL_SOCKET, SO_KEEPALIVE, 1);
-  set(IPPROTO_TCP, TCP_KEEPIDLE, kKeepAliveIdleSeconds);
-  set(IPPROTO_TCP, TCP_KEEPINTVL, kKeepAliveIntervalSeconds);
-  set(IPPROTO_TCP, TCP_KEEPCNT, kKeepAliveProbes);
-}
-
 Reception Received(Reception::Kind kind, std::size_t size = 0, std::string error = {}) {
   Reception reception;
   reception.kind = kind;
@@ -113,6 +103,16 @@ int ConnectTo(const addrinfo& address, Clock::time_point deadline, const StopReq
 }
 
 }  // namespace
+
+void TurnOnKeepAlive(int socketDescriptor) {
+  const auto set = [socketDescriptor](int level, int option, int value) {
+    ::setsockopt(socketDescriptor, level, option, &value, sizeof value);
+  };
+  set(SOL_SOCKET, SO_KEEPALIVE, 1);
+  set(IPPROTO_TCP, TCP_KEEPIDLE, kKeepAliveIdleSeconds);
+  set(IPPROTO_TCP, TCP_KEEPINTVL, kKeepAliveIntervalSeconds);
+  set(IPPROTO_TCP, TCP_KEEPCNT, kKeepAliveProbes);
+}
 
 TcpConnection::~TcpConnection() {
   Close();

@@ -11,6 +11,10 @@ std::string Packets(int count) {
   return std::to_string(count) + (count == 1 ? " packet" : " packets");
 }
 
+std::string RecordingFailed(const std::string& error) {
+  return error.empty() ? std::string() : "; recording failed: " + error;
+}
+
 }  // namespace
 
 std::string LinkStatusText(const LinkStatus& status) {
@@ -28,6 +32,17 @@ std::string LinkStatusText(const LinkStatus& status) {
              Retrying(status.retrySeconds);
   }
   return {};
+}
+
+std::string LiveStatusText(const LinkStatus& status, const std::string& recordingError) {
+  return LinkStatusText(status) + RecordingFailed(recordingError);
+}
+
+std::string DisconnectedText(int packets, const std::string& recordingPath,
+                             const std::string& recordingError) {
+  const std::string text = "disconnected: " + Packets(packets);
+  if (!recordingError.empty()) return text + RecordingFailed(recordingError);
+  return recordingPath.empty() ? text : text + ", recorded in " + recordingPath;
 }
 
 }  // namespace korvenix

@@ -44,5 +44,18 @@ TEST(LinkTextsTest, EachPhaseInTheUsersWords) {
   }
 }
 
+TEST(LinkTextsTest, TheWindowAddsARecordingFailureAndSaysWhatADisconnectLeft) {
+  const LinkStatus connected{LinkPhase::kConnected, "tnc:8001", 5, "", 0};
+  EXPECT_EQ(LiveStatusText(connected, ""), "connected to tnc:8001: 5 packets");
+  EXPECT_EQ(LiveStatusText(connected, "/rec/k.kss: No space left on device"),
+            "connected to tnc:8001: 5 packets; recording failed: /rec/k.kss: No space left on "
+            "device");
+  EXPECT_EQ(DisconnectedText(1, "/rec/korvenix-20240102-030405.kss", ""),
+            "disconnected: 1 packet, recorded in /rec/korvenix-20240102-030405.kss");
+  EXPECT_EQ(DisconnectedText(0, "", ""), "disconnected: 0 packets");
+  EXPECT_EQ(DisconnectedText(3, "/rec/k.kss", "/rec/k.kss: Input/output error"),
+            "disconnected: 3 packets; recording failed: /rec/k.kss: Input/output error");
+}
+
 }  // namespace
 }  // namespace korvenix

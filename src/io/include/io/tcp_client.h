@@ -58,4 +58,8 @@ class TcpConnection {
 // Waits for the time given; false when a stop request cut the wait short.
 bool WaitUnlessStopped(std::chrono::milliseconds wait, const StopRequest& stop);
 
+// Keepalive with the short times above on a connected TCP socket, this client's or one the
+// window's Qt socket made.
+void TurnOnKeepAlive(int socketDescriptor);
+
 }  // namespace korvenix

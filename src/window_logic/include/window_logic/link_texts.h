@@ -27,4 +27,15 @@ struct LinkStatus {
 // Empty for kOff.
 std::string LinkStatusText(const LinkStatus& status);
 
+// The window's status line during a live session: the link's text, and after it a failure of
+// the recording, which ends the recording but not the decoding:
+// "connected to HOST:PORT: N packets; recording failed: PATH: REASON".
+std::string LiveStatusText(const LinkStatus& status, const std::string& recordingError);
+
+// The status line once the user has disconnected: "disconnected: N packets, recorded in PATH";
+// without a recording "disconnected: N packets", after a failed one
+// "disconnected: N packets; recording failed: PATH: REASON".
+std::string DisconnectedText(int packets, const std::string& recordingPath,
+                             const std::string& recordingError);
+
 }  // namespace korvenix
