@@ -145,6 +145,14 @@ void ChannelChart::UpdateChannels(ChartData lines) {
   if (timeAxis_) ReportLeftOut();
 }
 
+void ChannelChart::AddRecords(ChartData lines) {
+  if (xAxis->range() != WholeKeyRange()) return UpdateChannels(std::move(lines));
+  data_ = std::move(lines);
+  RebuildGraphs();
+  ResetView();
+  if (timeAxis_) ReportLeftOut();
+}
+
 void ChannelChart::SetBars(bool bars) {
   bars_ = bars;
   FillGraphs();
@@ -236,20 +244,20 @@ void ChannelChart::FillGraphs() {
   }
 }
 
-void ChannelChart::FitKeyAxis() {
+QCPRange ChannelChart::WholeKeyRange() const {
   if (!timeAxis_) {
     const int rows = data_.RecordCount();
-    xAxis->setRange(rows > 0 ? QCPRange(0.5, rows + 0.5) : QCPRange(0, 1));
-    return;
+    return rows > 0 ? QCPRange(0.5, rows + 0.5) : QCPRange(0, 1);
   }
   const auto span = TimeSpan(data_);
-  if (!span) {
-    xAxis->setRange(0, 1);
-    return;
-  }
+  if (!span) return QCPRange(0, 1);
   const double margin =
       std::max(kSmallestTimeMargin, (span->second - span->first) * kTimeMarginShare);
-  xAxis->setRange(span->first - margin, span->second + margin);
+  return QCPRange(span->first - margin, span->second + margin);
+}
+
+void ChannelChart::FitKeyAxis() {
+  xAxis->setRange(WholeKeyRange());
 }
 
 void ChannelChart::FitValueAxes() {

@@ -61,6 +61,14 @@ void DumpView::ShowEnd() {
   viewport()->update();
 }
 
+void DumpView::TakeNewLines() {
+  QScrollBar* lines = verticalScrollBar();
+  const bool atEnd = lines->value() == lines->maximum();
+  UpdateScrollRanges();
+  if (atEnd) lines->setValue(lines->maximum());
+  viewport()->update();
+}
+
 int DumpView::LineHeight() const {
   return std::max(1, fontMetrics().lineSpacing());
 }

@@ -165,6 +165,24 @@ class ChannelChartTest : public QObject {
     QCOMPARE(chart->xAxis->range(), QCPRange(0.5, 20.5));
   }
 
+  void moreRecordsWidenAWholeViewAndLeaveAZoomedOne() {
+    Click(kSa2V);
+    CtrlClick(kPackets);
+    const auto addPower = [this](int count) {
+      session->LoadKissBytes(testing::TestCapture(count, 0));  // the counts carry on
+      chart->AddRecords(BuildChartData(session->Store(), picker->Channels(), ','));
+    };
+    addPower(5);
+    QCOMPARE(chart->RowCount(), 25);
+    QCOMPARE(chart->xAxis->range(), QCPRange(0.5, 25.5));
+    QCOMPARE(chart->graph(1)->dataCount(), 5);  // the telemetry line kept
+
+    chart->xAxis->setRange(5, 10);
+    addPower(5);
+    QCOMPARE(chart->RowCount(), 30);
+    QCOMPARE(chart->xAxis->range(), QCPRange(5, 10));
+  }
+
   void theWheelZoomsAroundThePointer_data() {
     QTest::addColumn<int>("keys");
     QTest::addColumn<double>("keyShare");

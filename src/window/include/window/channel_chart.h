@@ -45,6 +45,9 @@ class ChannelChart : public QCustomPlot {
   void SetChannels(ChartData lines, bool bars);
   // New lines in the same view: the horizontal range stays, the value axes fit the lines.
   void UpdateChannels(ChartData lines);
+  // More records of the same lines, as a live session brings them: a view that showed all
+  // records shows all of them again; one the user zoomed or panned stays.
+  void AddRecords(ChartData lines);
   // Bars or a line (bars only for a single channel); the view stays.
   void SetBars(bool bars);
   // The time axis (UTC) or record order, as the context menu's check item; the view is reset.
@@ -97,6 +100,7 @@ class ChannelChart : public QCustomPlot {
   void FillGraphs();
   bool DrawsImpulses() const;
   void FitValueAxes();
+  QCPRange WholeKeyRange() const;
   void FitKeyAxis();
   void UpdateLimitLines();
   void UpdateTickCounts();

@@ -26,6 +26,9 @@ class DumpView : public QAbstractScrollArea {
 
   // Takes in what the dump holds now and stands at the start of its last line.
   void ShowEnd();
+  // Takes in the lines added since, as a live session adds them: a view that showed the last
+  // line scrolls on with the new ones, any other stays where it is, its selection too.
+  void TakeNewLines();
 
   int LineCount() const;
   QString LineText(int line) const;
