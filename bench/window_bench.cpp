@@ -44,6 +44,7 @@ class BenchDialogs final : public WindowDialogs {
   }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
+  std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice&) override { return std::nullopt; }
 };
 
 constexpr int kDumpTab = 2;

@@ -205,6 +205,7 @@ void Form1::ShowLoadNotes() {
 void Form1::MenuFileOpen_Click() {
   // A second open command in the pause before a file of a selection is ignored.
   if (loading_) return;
+  emit OpenCommandStarts();
   InitChannelCaptions();
   for (TextBox* box : valueBoxes_) box->clear();
   session_.ResetCounts();
@@ -240,6 +241,7 @@ void Form1::OpenKissSelection(const std::vector<std::string>& paths) {
 
 void Form1::MnuOpenServerLog_Click() {
   if (loading_) return;
+  emit OpenCommandStarts();
   const QString answer = dialogs_.ChooseServerLog(this, QtFileFilter(kServerLogFilter));
   session_.SetInputPath(answer.toStdString());
   if (session_.InputPath().empty()) return;
@@ -264,6 +266,7 @@ void Form1::OpenServerLog(const std::string& path) {
 
 void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   if (loading_ || paths.isEmpty()) return;
+  emit OpenCommandStarts();
   const FileSelection selection = SelectionOf(StdPaths(paths), serverLog);
   QStringList ordered;
   for (const std::string& path : selection.paths) ordered << Text(path);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "window/tnc_dialog.h"
 #include "window_logic/dialog_answer.h"
 
 namespace korvenix {
@@ -45,6 +46,12 @@ void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text, const QS
                   title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok,
                   parent);
   box.exec();
+}
+
+std::optional<TncChoice> QtWindowDialogs::ChooseTnc(QWidget* parent, const TncChoice& proposal) {
+  TncDialog dialog(proposal, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 }  // namespace korvenix

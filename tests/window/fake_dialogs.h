@@ -35,6 +35,10 @@ class FakeDialogs final : public WindowDialogs {
                    bool informationIcon) override {
     messages.push_back({text, title, informationIcon});
   }
+  std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice& proposal) override {
+    tncProposals.push_back(proposal);
+    return tncAnswer;
+  }
 
   std::optional<QStringList> kissAnswer;  // std::nullopt: the user cancels
   QString logAnswer;                      // empty: the user cancels
@@ -43,6 +47,8 @@ class FakeDialogs final : public WindowDialogs {
   QStringList logFilters;
   QStringList saveQuestions;  // "caption | filter"
   std::vector<ShownMessage> messages;
+  std::optional<TncChoice> tncAnswer;  // std::nullopt: the user cancels
+  std::vector<TncChoice> tncProposals;
 };
 
 }  // namespace korvenix

@@ -14,6 +14,7 @@
 #include "first_paint_probe.h"
 #include "session/session.h"
 #include "window/main_window.h"
+#include "window/tnc_commands.h"
 #include "window/window_dialogs.h"
 #include "window/window_fonts.h"
 #include "window/window_session.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[]) {
   korvenix::Session session(korvenix::WindowSessionOptions());
   korvenix::QtWindowDialogs dialogs;
   korvenix::Form1 window(session, dialogs);
+  new korvenix::TncCommands(window, session, dialogs);  // owned by the window
   window.Form_Load(QCoreApplication::applicationDirPath());
 
   window.adjustSize();

@@ -8,7 +8,8 @@
 // Handlers are named control_event after the design. Records, the dump and the input path live in
 // the session; the window keeps what it shows: the selected channel and the shown record.
 // The commands (open, export, screenshot, info, exit) are in main_window_commands.cpp, the
-// chart's channels, saves and limits in main_window_chart.cpp.
+// chart's channels, saves and limits in main_window_chart.cpp, the view of a live session in
+// main_window_live.cpp.
 
 #include <array>
 #include <functional>
@@ -98,6 +99,13 @@ class Form1 : public QMainWindow {
   // A text on the status line (Text4); shown whole as tool tip when it is too long.
   void ShowStatus(const QString& text);
 
+  // A live session has started: the window as an open command leaves it, before any record.
+  void BeginLiveView();
+  // What the live session added since the last call: scroll range, record counter, captions,
+  // chart and dump grow. A scroll bar standing on the last record follows to the new last one
+  // and the grid shows it; one the user moved elsewhere stays, and so does the grid.
+  void ShowLiveChanges(const LiveChanges& changes);
+
   // The File menu, for commands added beside the open commands: AddFileCommand puts an item
   // below "Open Serverlog" and the items added before it, above "Open Recent" and "Exit".
   QMenu* FileMenu() const { return fileMenu_; }
@@ -110,6 +118,10 @@ class Form1 : public QMainWindow {
   ChannelChart* MSChart1() const { return chart_; }
 
   Info* InfoWindow() const;
+
+ signals:
+  // An open command (menu, drop, Open Recent, command line) is about to change the records.
+  void OpenCommandStarts();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -129,6 +141,10 @@ class Form1 : public QMainWindow {
 
   // main_window_chart.cpp
   void BuildChartAnalysis();
+
+  // main_window_live.cpp
+  bool StandsOnLastRecord() const;
+  void AddLiveRecordsToChart();
 
   // main_window_commands.cpp
   void OpenKissSelection(const std::vector<std::string>& paths);

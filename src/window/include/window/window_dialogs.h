@@ -12,6 +12,13 @@ class QWidget;
 
 namespace korvenix {
 
+// Where live telemetry comes from and where it is recorded: a TNC's KISS port and a folder.
+struct TncChoice {
+  QString host;
+  int port = 0;
+  QString folder;
+};
+
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
@@ -29,6 +36,9 @@ class WindowDialogs {
   // A modal message with an OK button; an empty title leaves the program's name as title.
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                            bool informationIcon) = 0;
+
+  // The TNC to connect to, the proposal filled in; std::nullopt when the user cancels.
+  virtual std::optional<TncChoice> ChooseTnc(QWidget* parent, const TncChoice& proposal) = 0;
 };
 
 class QtWindowDialogs final : public WindowDialogs {
@@ -38,6 +48,7 @@ class QtWindowDialogs final : public WindowDialogs {
   QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter) override;
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    bool informationIcon) override;
+  std::optional<TncChoice> ChooseTnc(QWidget* parent, const TncChoice& proposal) override;
 };
 
 // The Qt form of a "description|pattern|..." filter list: "description (pattern);;...".

@@ -1,0 +1,66 @@
+#pragma once
+// File > Connect to TNC… and Disconnect over the main window. Connecting asks for the TNC and the
+// recording folder (remembered for the next time), starts a live session recorded in that folder
+// as an open command starts a load, and keeps the link to the TNC. The window's records, dump,
+// chart and status line are refreshed at most five times a second, and only when something
+// changed. Disconnect, an open command, closing the window or the end of this object end the live
+// session: its recording is closed and stays, and the records stay in the window.
+
+#include <chrono>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "session/session.h"
+#include "session/tnc_address.h"
+#include "window/window_dialogs.h"
+
+class QAction;
+
+namespace korvenix {
+
+class Form1;
+class TncLink;
+
+inline constexpr std::chrono::milliseconds kLiveRefreshInterval{200};
+
+class TncCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // Adds the two commands to the form's File menu ("MnuConnectTnc", "MnuDisconnect"); the form
+  // owns the object.
+  TncCommands(Form1& form, Session& session, WindowDialogs& dialogs);
+  ~TncCommands() override;
+
+  void Connect_Click();
+  void Disconnect_Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TncChoice RememberedChoice() const;
+  bool StartSession(const TncChoice& choice);
+  void Refresh();
+  void ShowLinkStatus();
+  void ShowStatus(const std::string& text);
+  void UpdateCommands();
+
+  Form1& form_;
+  Session& session_;
+  WindowDialogs& dialogs_;
+  TncLink* link_;
+  QTimer refresh_;
+  QAction* connect_;
+  QAction* disconnect_;
+  QString shownStatus_;  // the link's last text on the status line
+};
+
+// The address of a dialog's answer; nothing for a port outside 1..65535 or a host that makes no
+// address.
+std::optional<TncAddress> TncAddressOf(const TncChoice& choice);
+
+}  // namespace korvenix

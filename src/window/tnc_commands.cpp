@@ -1,0 +1,148 @@
+#include "window/tnc_commands.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "io/message_text.h"
+#include "window/main_window.h"
+#include "window/tnc_link.h"
+#include "window_logic/link_texts.h"
+#include "window_logic/window_texts.h"
+
+namespace korvenix {
+namespace {
+
+const char* const kHostKey = "tnc/host";
+const char* const kPortKey = "tnc/port";
+const char* const kFolderKey = "tnc/folder";
+const char* const kDefaultHost = "127.0.0.1";
+constexpr int kHighestPort = 65535;
+
+void Remember(const TncChoice& choice) {
+  QSettings settings;
+  settings.setValue(kHostKey, choice.host);
+  settings.setValue(kPortKey, choice.port);
+  settings.setValue(kFolderKey, choice.folder);
+}
+
+}  // namespace
+
+std::optional<TncAddress> TncAddressOf(const TncChoice& choice) {
+  if (choice.port < 1 || choice.port > kHighestPort) return std::nullopt;
+  const TncAddress address{choice.host.toStdString(), static_cast<std::uint16_t>(choice.port)};
+  return ParseTncAddress(TncAddressText(address));
+}
+
+TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
+    : QObject(&form),
+      form_(form),
+      session_(session),
+      dialogs_(dialogs),
+      link_(new TncLink(session, this)),
+      refresh_(this),
+      connect_(form.AddFileCommand("Connect to &TNC\u2026", [this] { Connect_Click(); })),
+      disconnect_(form.AddFileCommand("&Disconnect", [this] { Disconnect_Click(); })) {
+  connect_->setObjectName("MnuConnectTnc");
+  disconnect_->setObjectName("MnuDisconnect");
+  refresh_.setInterval(kLiveRefreshInterval);
+  connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
+  connect(link_, &TncLink::PhaseChanged, this, [this] { ShowLinkStatus(); });
+  connect(&form, &Form1::OpenCommandStarts, this, [this] { Disconnect_Click(); });
+  form.installEventFilter(this);
+  UpdateCommands();
+}
+
+// The window is going away: nothing may be shown any more, but the recording is closed.
+TncCommands::~TncCommands() {
+  link_->disconnect(this);
+  link_->Stop();
+  session_.EndLive();
+}
+
+void TncCommands::Connect_Click() {
+  if (session_.IsLive()) return;
+  const std::optional<TncChoice> choice = dialogs_.ChooseTnc(&form_, RememberedChoice());
+  if (!choice) return;
+  Remember(*choice);
+  const std::optional<TncAddress> address = TncAddressOf(*choice);
+  if (!address) {
+    return ShowStatus("not an address of a TNC: " + choice->host.toStdString() + ":" +
+                      std::to_string(choice->port));
+  }
+  if (!StartSession(*choice)) return;
+  form_.BeginLiveView();
+  shownStatus_.clear();
+  link_->Start(*address);
+  refresh_.start();
+  UpdateCommands();
+}
+
+void TncCommands::Disconnect_Click() {
+  if (!session_.IsLive()) return;
+  link_->Stop();
+  refresh_.stop();
+  Refresh();  // what arrived before the link closed
+  session_.EndLive();
+  const LiveTallies tallies = session_.Live();
+  ShowStatus(
+      DisconnectedText(tallies.packetsDecoded, session_.InputPath(), tallies.recordingError));
+  UpdateCommands();
+}
+
+bool TncCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &form_ && event->type() == QEvent::Close) Disconnect_Click();
+  return false;
+}
+
+TncChoice TncCommands::RememberedChoice() const {
+  const QSettings settings;
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  return TncChoice{settings.value(kHostKey, kDefaultHost).toString(),
+                   settings.value(kPortKey, kDefaultKissPort).toInt(),
+                   settings.value(kFolderKey, folder).toString()};
+}
+
+// The folder is made when it is missing; the recording is a new file in it.
+bool TncCommands::StartSession(const TncChoice& choice) {
+  if (!QDir().mkpath(choice.folder)) {
+    ShowStatus(NotWrittenText(choice.folder.toStdString() + ": the folder cannot be created"));
+    return false;
+  }
+  const WriteOutcome started =
+      session_.StartLive(choice.folder.toStdString(), QDateTime::currentSecsSinceEpoch());
+  if (!started.ok) ShowStatus(NotWrittenText(started.error));
+  return started.ok;
+}
+
+void TncCommands::Refresh() {
+  const LiveChanges changes = session_.TakeLiveChanges();
+  if (changes.Any()) form_.ShowLiveChanges(changes);
+  ShowLinkStatus();
+}
+
+// Only a changed text is shown: an export's message stays until the link has news.
+void TncCommands::ShowLinkStatus() {
+  if (!link_->IsActive()) return;
+  const QString text = QString::fromStdString(EscapeControlCharacters(
+      StatusText(LiveStatusText(link_->Status(), session_.Live().recordingError))));
+  if (text == shownStatus_) return;
+  shownStatus_ = text;
+  form_.ShowStatus(text);
+}
+
+// Peer and host texts may hold anything: control characters are shown escaped.
+void TncCommands::ShowStatus(const std::string& text) {
+  form_.ShowStatus(QString::fromStdString(EscapeControlCharacters(StatusText(text))));
+}
+
+void TncCommands::UpdateCommands() {
+  const bool live = session_.IsLive();
+  connect_->setEnabled(!live);
+  disconnect_->setEnabled(live);
+}
+
+}  // namespace korvenix

@@ -1,0 +1,79 @@
+#include "window/tnc_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "session/tnc_address.h"
+
+namespace korvenix {
+namespace {
+
+constexpr int kHighestPort = 65535;
+
+bool IsUsableHost(const QString& host, int port) {
+  const TncAddress address{host.toStdString(), static_cast<std::uint16_t>(port)};
+  return ParseTncAddress(TncAddressText(address)).has_value();
+}
+
+}  // namespace
+
+TncDialog::TncDialog(const TncChoice& proposal, QWidget* parent)
+    : QDialog(parent),
+      host_(new QLineEdit(proposal.host, this)),
+      port_(new QSpinBox(this)),
+      folder_(new QLineEdit(proposal.folder, this)) {
+  setObjectName("TncDialog");
+  setWindowTitle("Connect to TNC");
+  host_->setObjectName("TncHost");
+  host_->setToolTip("Host name or address of the TNC; an IPv6 address without brackets");
+  port_->setObjectName("TncPort");
+  port_->setRange(1, kHighestPort);
+  port_->setValue(proposal.port);
+  folder_->setObjectName("TncFolder");
+  folder_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+
+  auto* choose = new QPushButton("&Choose\u2026", this);
+  choose->setObjectName("TncChooseFolder");
+  connect(choose, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder_);
+  folderRow->addWidget(choose);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  ok_->setText("C&onnect");
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* form = new QFormLayout(this);
+  form->addRow("&Host:", host_);
+  form->addRow("&Port:", port_);
+  form->addRow("&Record in:", folderRow);
+  form->addRow(buttons);
+
+  connect(host_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+  connect(port_, &QSpinBox::valueChanged, this, [this] { UpdateOk(); });
+  connect(folder_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+  UpdateOk();
+}
+
+TncChoice TncDialog::Choice() const {
+  return TncChoice{host_->text().trimmed(), port_->value(), folder_->text().trimmed()};
+}
+
+void TncDialog::ChooseFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(this, "Record in", folder_->text());
+  if (!folder.isEmpty()) folder_->setText(folder);
+}
+
+void TncDialog::UpdateOk() {
+  const TncChoice choice = Choice();
+  ok_->setEnabled(IsUsableHost(choice.host, choice.port) && !choice.folder.isEmpty());
+}
+
+}  // namespace korvenix
