@@ -16,7 +16,8 @@ start_runs=${START_RUNS:-11}
 
 benchmarks=("$build/bench/korvenix_bench_core" "$build/bench/korvenix_bench_live")
 if [ -x "$build/bench/korvenix_bench_window" ]; then
-  benchmarks+=("$build/bench/korvenix_bench_window" "$build/bench/korvenix_bench_chart")
+  benchmarks+=("$build/bench/korvenix_bench_window" "$build/bench/korvenix_bench_chart"
+    "$build/bench/korvenix_bench_live_window")
 else
   echo "bench.sh: no window benchmark in $build (built without the window?)" >&2
 fi
@@ -37,7 +38,7 @@ for program in "${benchmarks[@]}"; do
 done
 
 # verdict NAME LIMIT_MS: the benchmark's median wall time (its only run when not repeated)
-# against its target.
+# against its target; NAME with the run options Google Benchmark adds to it ("/manual_time").
 verdict() {
   cat "$results"/*.csv | awk -F, -v name="$1" -v limit="$2" '
     function ms(value, unit) {
@@ -46,6 +47,7 @@ verdict() {
     $1 == "\"" name "_median\"" { median = ms($3, $5) }
     $1 == "\"" name "\"" { single = ms($3, $5) }
     END {
+      sub(/\/.*/, "", name)  # the name without its run options
       if (median == "") median = single
       if (median == "") { printf "  %-24s not measured        target <= %g ms: NOT MET\n", name, limit; exit }
       printf "  %-24s %10.3f ms   target <= %g ms: %s\n", name, median, limit,
@@ -60,6 +62,8 @@ verdict BM_HScroll1Change 2
 verdict BM_ChartZoomStep 8
 verdict BM_ChartPanStep 8
 verdict BM_ChartTimeAxisSwitch 20
+verdict BM_LiveArrivalToGrid/iterations:40/manual_time 250
+verdict BM_LiveEventLoopAnswer/iterations:500/manual_time 50
 
 echo "== whole process"
 bench/whole_process.sh "$build" "$whole_runs"
