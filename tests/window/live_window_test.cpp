@@ -13,11 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -35,6 +37,7 @@
 #include "window/channel_chart.h"
 #include "window/main_window.h"
 #include "window/tnc_commands.h"
+#include "window/tnc_dialog.h"
 
 namespace korvenix {
 namespace {
@@ -158,6 +161,44 @@ class LiveWindowTest : public QObject {
     Connect()->trigger();
     QCOMPARE(dialogs->tncProposals.back().port, int(tnc.serverPort()));
     QCOMPARE(dialogs->tncProposals.back().folder, recordings);
+  }
+
+  void theDialogOffersConnectOnlyForAnAddressAndAFolder_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("recordIn");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("name") << "tnc.local"
+                          << "/rec" << true;
+    QTest::newRow("blanks around") << " 127.0.0.1 "
+                                   << "/rec" << true;
+    QTest::newRow("IPv6") << "::1"
+                          << "/rec" << true;
+    QTest::newRow("IPv6 in brackets") << "[::1]"
+                                      << "/rec" << false;
+    QTest::newRow("blank inside") << "tnc local"
+                                  << "/rec" << false;
+    QTest::newRow("control character") << "tnc\x1B[2J"
+                                       << "/rec" << false;
+    QTest::newRow("no host") << ""
+                             << "/rec" << false;
+    QTest::newRow("no folder") << "127.0.0.1"
+                               << " " << false;
+  }
+  void theDialogOffersConnectOnlyForAnAddressAndAFolder() {
+    QFETCH(QString, host);
+    QFETCH(QString, recordIn);
+    QFETCH(bool, offered);
+    TncDialog dialog(TncChoice{"127.0.0.1", 8001, "/rec"});
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isEnabled());
+    testing::Find<QLineEdit>(dialog, "TncHost")->setText(host);
+    testing::Find<QLineEdit>(dialog, "TncFolder")->setText(recordIn);
+    testing::Find<QSpinBox>(dialog, "TncPort")->setValue(8100);
+    QCOMPARE(ok->isEnabled(), offered);
+    if (!offered) return;
+    QCOMPARE(dialog.Choice().host, host.trimmed());
+    QCOMPARE(dialog.Choice().port, 8100);
+    QCOMPARE(dialog.Choice().folder, recordIn);
   }
 
   void theLiveSessionEnds_data() {
