@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,7 +38,7 @@ TncDialog::TncDialog(const TncChoice& proposal, QWidget* parent)
   folder_->setObjectName("TncFolder");
   folder_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
 
-  auto* choose = new QPushButton("&Choose\u2026", this);
+  auto* choose = new QPushButton("&Browse\u2026", this);
   choose->setObjectName("TncChooseFolder");
   connect(choose, &QPushButton::clicked, this, [this] { ChooseFolder(); });
   auto* folderRow = new QHBoxLayout;
@@ -53,7 +54,10 @@ TncDialog::TncDialog(const TncChoice& proposal, QWidget* parent)
   auto* form = new QFormLayout(this);
   form->addRow("&Host:", host_);
   form->addRow("&Port:", port_);
-  form->addRow("&Record in:", folderRow);
+  // A row of a layout gets no buddy from addRow: the label's mnemonic needs one.
+  auto* folderLabel = new QLabel("&Record in:", this);
+  folderLabel->setBuddy(folder_);
+  form->addRow(folderLabel, folderRow);
   form->addRow(buttons);
 
   connect(host_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
