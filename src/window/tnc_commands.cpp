@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "io/message_text.h"
 #include "window/main_window.h"
 #include "window/tnc_link.h"
 #include "window_logic/link_texts.h"
@@ -127,16 +126,16 @@ void TncCommands::Refresh() {
 // Only a changed text is shown: an export's message stays until the link has news.
 void TncCommands::ShowLinkStatus() {
   if (!link_->IsActive()) return;
-  const QString text = QString::fromStdString(EscapeControlCharacters(
-      StatusText(LiveStatusText(link_->Status(), session_.Live().recordingError))));
+  const QString text =
+      QString::fromStdString(LiveStatusText(link_->Status(), session_.Live().recordingError));
   if (text == shownStatus_) return;
   shownStatus_ = text;
   form_.ShowStatus(text);
 }
 
-// Peer and host texts may hold anything: control characters are shown escaped.
+// Host, reasons and paths may hold anything: the status line shows control characters escaped.
 void TncCommands::ShowStatus(const std::string& text) {
-  form_.ShowStatus(QString::fromStdString(EscapeControlCharacters(StatusText(text))));
+  form_.ShowStatus(QString::fromStdString(text));
 }
 
 void TncCommands::UpdateCommands() {
