@@ -148,6 +148,12 @@ class LiveWindowTest : public QObject {
                 .match(recording.fileName())
                 .hasMatch());
     QTRY_COMPARE(w().Text4()->FullText(), Connected(tnc.serverPort(), 0));
+    QTRY_VERIFY(tnc.hasPendingConnections());
+    tnc.nextPendingConnection()->write(AsQBytes(PowerFrames(1, 2)));
+    QTRY_COMPARE(w().Text2()->text(), QString("#2 / 2"));
+    const QString stem = recording.absolutePath() + '/' + recording.completeBaseName();
+    w().Action("WriteCSVFile")->trigger();  // the exports are named after the recording
+    QCOMPARE(w().Text4()->FullText(), stem + ".csv has been written");
 
     Disconnect()->trigger();
     QVERIFY(!session->IsLive());
@@ -155,7 +161,9 @@ class LiveWindowTest : public QObject {
     QVERIFY(!Disconnect()->isEnabled());
     QVERIFY(recording.exists());
     QCOMPARE(w().Text4()->FullText(),
-             "disconnected: 0 packets, recorded in " + recording.filePath());
+             "disconnected: 2 packets, recorded in " + recording.filePath());
+    w().Action("WriteTLMFile")->trigger();
+    QCOMPARE(w().Text4()->FullText(), stem + ".tlm has been written");
 
     dialogs->tncAnswer.reset();
     Connect()->trigger();
