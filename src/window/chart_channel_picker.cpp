@@ -31,12 +31,12 @@ void ChartChannelPicker::Toggle(int channel) {
   if (!change.note.empty()) emit StatusText(QString::fromStdString(change.note));
   if (change.channels == channels_) return;
   channels_ = std::move(change.channels);
-  Refresh();
+  chart_.UpdateChannels(BuildChartData(session_.Store(), channels_, session_.DecimalSeparator()));
 }
 
 void ChartChannelPicker::Refresh() {
   if (channels_.empty()) return;
-  chart_.UpdateChannels(BuildChartData(session_.Store(), channels_, session_.DecimalSeparator()));
+  chart_.AddRecords(BuildChartData(session_.Store(), channels_, session_.DecimalSeparator()));
 }
 
 bool ChartChannelPicker::eventFilter(QObject* watched, QEvent* event) {

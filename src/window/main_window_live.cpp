@@ -4,11 +4,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "window/channel_chart.h"
 #include "window/dump_view.h"
 #include "window/main_window.h"
 #include "window/text_boxes.h"
-#include "window_logic/chart_data.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -32,7 +30,7 @@ void Form1::ShowLiveChanges(const LiveChanges& changes) {
   if (changes.newDumpLines > 0) dumpView_->TakeNewLines();
   if (changes.newPowerRecords == 0 && changes.newTelemetryRecords == 0) return;
   flightUnitLabel_->setText(QString::fromStdString(std::string(session_.FlightUnitLabel())));
-  AddLiveRecordsToChart();
+  RedrawChart();
 
   const bool follow = StandsOnLastRecord();
   {
@@ -53,16 +51,6 @@ void Form1::ShowLiveChanges(const LiveChanges& changes) {
 bool Form1::StandsOnLastRecord() const {
   return recordScrollBar_->value() == recordScrollBar_->maximum() &&
          !recordScrollBar_->isSliderDown();
-}
-
-// The chart's channels over the records as they are now; the plain series of PlotChannel stays
-// one.
-void Form1::AddLiveRecordsToChart() {
-  const std::vector<int> channels = chart_->Channels();
-  const bool series = channels.empty() || channels.front() < 0;
-  chart_->AddRecords(series
-                         ? ChartDataOfSeries(BuildChartSeries(session_.Store(), currentChannel_))
-                         : BuildChartData(session_.Store(), channels, session_.DecimalSeparator()));
 }
 
 }  // namespace korvenix

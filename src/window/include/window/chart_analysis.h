@@ -41,7 +41,8 @@ class ChartAnalysis : public QObject {
 
   // The channel alone, the view reset.
   void Select(int channel);
-  // The plotted channels again over the session's records as they are now; the view stays.
+  // The plotted channels again over the session's records as they are now (see
+  // ChartChannelPicker::Refresh).
   void Redraw();
   const std::vector<int>& Channels() const { return picker_.Channels(); }
 

@@ -31,7 +31,8 @@ class ChartChannelPicker : public QObject {
   // The channel alone, over the session's records as they are now.
   void Select(int channel);
   void Toggle(int channel);
-  // The plotted channels again over the session's records as they are now; the view stays.
+  // The plotted channels again over the session's records as they are now; the view stays, or,
+  // when it showed all records, shows all of them again (ChannelChart::AddRecords).
   void Refresh();
 
   const std::vector<int>& Channels() const { return channels_; }

@@ -69,7 +69,8 @@ class Form1 : public QMainWindow {
   void Option1_Click(int index);
   void PlotChannel(int channel);
   void Check1_Click();
-  // The chart's channels again over the session's records as they are now, in the same view.
+  // The chart's channels again over the session's records as they are now, in the same view; a
+  // view of all records goes on showing all of them.
   void RedrawChart();
 
   // Record browser: the counter and the grid for the record number at the scroll position.
@@ -144,7 +145,6 @@ class Form1 : public QMainWindow {
 
   // main_window_live.cpp
   bool StandsOnLastRecord() const;
-  void AddLiveRecordsToChart();
 
   // main_window_commands.cpp
   void OpenKissSelection(const std::vector<std::string>& paths);
