@@ -18,6 +18,7 @@
 // process's standard streams) or more than 6 inputs are parsed and checked only.
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "fuzz_folder.h"
 #include "fuzz_support.h"
 #include "path_clash.h"
+#include "session/tnc_address.h"
 #include "tools/sample_generator.h"
 
 namespace {
@@ -150,6 +152,20 @@ std::vector<std::string> ArgumentsFor(const DecodeOptions& options) {
     if (!path.empty()) arguments.push_back(std::string(output.name) + "=" + path);
   }
   arguments.push_back("--record=" + std::to_string(options.recordNumber));
+  if (!options.seriesChannels.empty()) {
+    std::string list;
+    for (const int channel : options.seriesChannels) {
+      list += (list.empty() ? "" : ",") + std::to_string(channel);
+    }
+    arguments.push_back("--channels=" + list);
+  }
+  if (options.tnc) arguments.push_back("--tnc=" + korvenix::TncAddressText(*options.tnc));
+  if (options.duration) {
+    char seconds[64];
+    const auto written =
+        std::to_chars(seconds, seconds + sizeof seconds, options.duration->count());
+    arguments.push_back("--duration=" + std::string(seconds, written.ptr));
+  }
   arguments.emplace_back("--");
   arguments.insert(arguments.end(), options.inputs.begin(), options.inputs.end());
   return arguments;
@@ -161,9 +177,11 @@ korvenix::CommandLine Parse(const std::vector<std::string>& arguments) {
 }
 
 bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
-  return a.serverLog == b.serverLog && a.csvPath == b.csvPath && a.tlmPath == b.tlmPath &&
-         a.dumpPath == b.dumpPath && a.recordsPath == b.recordsPath &&
-         a.recordNumber == b.recordNumber && a.inputs == b.inputs;
+  for (const auto& output : korvenix::kOutputOptions) {
+    if (a.*output.path != b.*output.path) return false;
+  }
+  return a.serverLog == b.serverLog && a.recordNumber == b.recordNumber && a.inputs == b.inputs &&
+         a.seriesChannels == b.seriesChannels && a.tnc == b.tnc && a.duration == b.duration;
 }
 
 void RequireParse(const korvenix::CommandLine& line) {
@@ -173,7 +191,7 @@ void RequireParse(const korvenix::CommandLine& line) {
   }
   if (line.kind != CommandKind::kRun) return;
   const DecodeOptions& options = line.options;
-  Require(!options.inputs.empty(), "a run has an input");
+  Require(options.inputs.empty() == options.tnc.has_value(), "a run has inputs or a TNC");
   Require(!options.serverLog || options.inputs.size() == 1, "--serverlog reads one input");
   Require(options.recordNumber >= 1 && options.recordNumber <= korvenix::kRecordCapacity,
           "the record number lies in the store");
@@ -232,7 +250,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (korvenix::FindPathClash(line.options)) line.kind = CommandKind::kUsageError;
   }
-  const bool runs = line.kind == CommandKind::kRun && !NamesStandardStream(line.options) &&
+  // A live run would wait for a TNC on the network: its parse is checked, it is not run.
+  const bool runs = line.kind == CommandKind::kRun && !line.options.tnc &&
+                    !NamesStandardStream(line.options) &&
                     line.options.inputs.size() <= kMostInputsRun;
   if (!runs) {
     Require(korvenix::fuzzing::SnapshotOf(".") == folder.Inputs(),
