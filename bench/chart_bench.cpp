@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include "capture/utc_time.h"
+#include "offscreen_main.h"
 #include "session/session.h"
 #include "tools/sample_generator.h"
 #include "window/channel_chart.h"
@@ -135,12 +136,5 @@ BENCHMARK(BM_ChartSetSixChannels)->Unit(benchmark::kMillisecond);
 }  // namespace korvenix::bench
 
 int main(int argc, char** argv) {
-  // Drawn offscreen, whatever the session offers.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return korvenix::bench::RunOffscreenBenchmarks(argc, argv);
 }

@@ -36,6 +36,7 @@
 
 #include "bench_inputs.h"
 #include "capture/kiss_encoder.h"
+#include "offscreen_main.h"
 #include "window/main_window.h"
 #include "window/text_boxes.h"
 #include "window/tnc_commands.h"
@@ -294,14 +295,5 @@ BENCHMARK(BM_LiveEventLoopAnswer)->UseManualTime()->Iterations(500)->Unit(benchm
 }  // namespace korvenix::bench
 
 int main(int argc, char** argv) {
-  // Drawn offscreen, whatever the session offers.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  // The remembered TNC would otherwise go into the user's settings.
-  QStandardPaths::setTestModeEnabled(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return korvenix::bench::RunOffscreenBenchmarks(argc, argv);
 }

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include "bench_inputs.h"
+#include "offscreen_main.h"
 #include "window/channel_chart.h"
 #include "window/dump_view.h"
 #include "window/main_window.h"
@@ -252,14 +253,5 @@ BENCHMARK(BM_OpenKissFileDumpTab)->Unit(benchmark::kMillisecond);
 }  // namespace korvenix::bench
 
 int main(int argc, char** argv) {
-  // Drawn offscreen, whatever the session offers.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  // Open Recent would otherwise write into the user's settings.
-  QStandardPaths::setTestModeEnabled(true);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return korvenix::bench::RunOffscreenBenchmarks(argc, argv);
 }
