@@ -7,7 +7,7 @@
 // Input layout:
 //   bytes 0-7    the counter's position and maximum (two 32-bit numbers)
 //   bytes 8-13   the chart's rows (32-bit) and the labels it has room for (16-bit, up to 4096)
-//   byte 14      how often the path and the error are repeated (up to 64 KiB each)
+//   byte 14      how often the path and the error are repeated (up to 16 KiB each)
 //   bytes 15-18  the packets a load skipped (32-bit); the high bit of byte 14 marks the file
 //                unreadable
 //   the rest     NUL-separated: path, error, channel name, unit, time texts of the records
@@ -32,7 +32,7 @@ using korvenix::fuzzing::Require;
 
 constexpr std::size_t kHeader = 19;
 // Far beyond the status line's limit, small enough to keep the executions fast.
-constexpr std::size_t kLongestRepeat = std::size_t{64} << 10;
+constexpr std::size_t kLongestRepeat = std::size_t{16} << 10;
 constexpr std::size_t kLongestNumber = 11;  // "-2147483648"
 constexpr int kChartRecords = 4;
 

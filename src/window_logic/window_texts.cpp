@@ -119,17 +119,23 @@ std::string LeftOutOfTimeAxisText(int records) {
 }
 
 std::string StatusText(std::string_view raw) {
-  const std::string escaped = EscapeControlCharacters(raw);
-  const std::string_view text = escaped;
-  if (text.size() <= kStatusTextLimit) return escaped;
+  if (raw.size() <= kStatusTextLimit) {
+    std::string escaped = EscapeControlCharacters(raw);
+    if (escaped.size() <= kStatusTextLimit) return escaped;
+  }
+  // A byte escapes to one byte or to four, so the start and the end that are shown come from as
+  // many bytes of raw at most: a text of megabytes is not escaped whole to show a kilobyte.
   const std::size_t kept = (kStatusTextLimit - kEllipsis.size()) / 2;
+  const std::string head = EscapeControlCharacters(raw.substr(0, kept + 1));
+  const std::string tail =
+      EscapeControlCharacters(raw.substr(raw.size() - std::min(kept, raw.size())));
   std::size_t headEnd = kept;
-  while (headEnd > 0 && IsUtf8Continuation(text[headEnd])) --headEnd;
-  std::size_t tailStart = text.size() - kept;
-  while (tailStart < text.size() && IsUtf8Continuation(text[tailStart])) ++tailStart;
-  std::string shown(text.substr(0, headEnd));
+  while (headEnd > 0 && IsUtf8Continuation(head[headEnd])) --headEnd;
+  std::size_t tailStart = tail.size() - kept;
+  while (tailStart < tail.size() && IsUtf8Continuation(tail[tailStart])) ++tailStart;
+  std::string shown(head, 0, headEnd);
   shown += kEllipsis;
-  shown += text.substr(tailStart);
+  shown.append(tail, tailStart);
   return shown;
 }
 

@@ -202,13 +202,18 @@ TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
     std::string text;
     std::string start;
     std::string end;
+    bool whole = false;
   };
   const Case cases[] = {
       {"a text that fits stays whole", std::string(kStatusTextLimit, 'a'),
-       std::string(kStatusTextLimit, 'a'), ""},
+       std::string(kStatusTextLimit, 'a'), "", true},
       {"a byte more is shortened", "[" + std::string(kStatusTextLimit, 'a') + "]", "[aaa", "aaa]"},
       {"characters at the cuts stay whole", "x" + euros, "x" + euro, euro},
       {"bytes that are no UTF-8 are shortened too", std::string(5000, '\xFF'), "\xFF", "\xFF"},
+      {"control characters at the cuts are escaped first", "\x1B[" + std::string(3000, 'a') + "\a",
+       "\\x1B[aaa", "aaa\\x07"},
+      {"escapes can take a short text over the limit", std::string(300, '\x01'), "\\x01\\x01",
+       "\\x01\\x01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,7 +221,7 @@ TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
     EXPECT_LE(shown.size(), kStatusTextLimit);
     EXPECT_TRUE(shown.starts_with(c.start));
     EXPECT_TRUE(shown.ends_with(c.end));
-    if (c.text.size() <= kStatusTextLimit) {
+    if (c.whole) {
       EXPECT_EQ(shown, c.text);
       continue;
     }
