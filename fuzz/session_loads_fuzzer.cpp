@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -189,24 +190,28 @@ KORVENIX_NO_COVERAGE std::vector<std::string_view> StepsOf(std::string_view inpu
   }
 }
 
-KORVENIX_NO_COVERAGE void RunStep(Session& session, std::string_view step) {
+// Runs one step; view is the session's view before it and becomes the view after it (nothing
+// else touches the session between steps, so each state is viewed once).
+KORVENIX_NO_COVERAGE void RunStep(Session& session, std::string_view step, SessionView& view) {
   if (step.empty()) return;
   const unsigned choice = static_cast<unsigned char>(step[0]) % 4;
   const std::string_view body = step.substr(1);
   if (choice >= 2) {
-    const SessionView before = ViewOf(session);
     session.ResetCounts();
-    RequireReset(before, ViewOf(session));
+    SessionView afterReset = ViewOf(session);
+    RequireReset(view, afterReset);
+    view = std::move(afterReset);
   }
   const bool serverLog = choice % 2 == 1;
-  const SessionView before = ViewOf(session);
   const korvenix::LoadResult result =
       serverLog ? session.LoadServerLogText(body)
                 : session.LoadKissBytes(
                       std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
   Require(result.readable && result.error.empty(), "input in memory is always readable");
-  RequireLoad(before, ViewOf(session), result, serverLog);
-  RequireAppendedWritten(session, before);
+  SessionView afterLoad = ViewOf(session);
+  RequireLoad(view, afterLoad, result, serverLog);
+  RequireAppendedWritten(session, view);
+  view = std::move(afterLoad);
 }
 
 }  // namespace
@@ -216,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.recordCapacity = 2 + static_cast<int>(size % 4);
   Session session(options);
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (const std::string_view step : StepsOf(input)) RunStep(session, step);
+  SessionView view = ViewOf(session);
+  for (const std::string_view step : StepsOf(input)) RunStep(session, step, view);
   return 0;
 }
