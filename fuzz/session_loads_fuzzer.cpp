@@ -190,17 +190,18 @@ KORVENIX_NO_COVERAGE std::vector<std::string_view> StepsOf(std::string_view inpu
   }
 }
 
-// Runs one step; view is the session's view before it and becomes the view after it (nothing
-// else touches the session between steps, so each state is viewed once).
-KORVENIX_NO_COVERAGE void RunStep(Session& session, std::string_view step, SessionView& view) {
-  if (step.empty()) return;
+// Runs one step on a session whose view is before and returns the view after it: nothing else
+// touches the session between steps, so each state is viewed once.
+KORVENIX_NO_COVERAGE SessionView RunStep(Session& session, std::string_view step,
+                                         SessionView before) {
+  if (step.empty()) return before;
   const unsigned choice = static_cast<unsigned char>(step[0]) % 4;
   const std::string_view body = step.substr(1);
   if (choice >= 2) {
     session.ResetCounts();
     SessionView afterReset = ViewOf(session);
-    RequireReset(view, afterReset);
-    view = std::move(afterReset);
+    RequireReset(before, afterReset);
+    before = std::move(afterReset);
   }
   const bool serverLog = choice % 2 == 1;
   const korvenix::LoadResult result =
@@ -208,10 +209,10 @@ KORVENIX_NO_COVERAGE void RunStep(Session& session, std::string_view step, Sessi
                 : session.LoadKissBytes(
                       std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
   Require(result.readable && result.error.empty(), "input in memory is always readable");
-  SessionView afterLoad = ViewOf(session);
-  RequireLoad(view, afterLoad, result, serverLog);
-  RequireAppendedWritten(session, view);
-  view = std::move(afterLoad);
+  SessionView after = ViewOf(session);
+  RequireLoad(before, after, result, serverLog);
+  RequireAppendedWritten(session, before);
+  return after;
 }
 
 }  // namespace
@@ -222,6 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Session session(options);
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   SessionView view = ViewOf(session);
-  for (const std::string_view step : StepsOf(input)) RunStep(session, step, view);
+  for (const std::string_view step : StepsOf(input)) view = RunStep(session, step, std::move(view));
   return 0;
 }
