@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev
   direwolf sox
+  libsqlite3-dev libsqlitecpp-dev sqlite3 libssl-dev libxxhash-dev
 )
 
 installed() {

@@ -42,11 +42,6 @@ void SetTimeFromStamp(Decoder& decoder, std::span<const std::uint8_t> stamp) {
   decoder.SetFrameTime(TextStamp(stamp));
 }
 
-bool IsSatelliteSource(std::span<const std::uint8_t> frame) {
-  const auto octets = frame.subspan(kSourceCallsignPosition - 1).first<kCallsignOctets>();
-  return DecodeCallsign(octets) == kSatelliteCallsign;
-}
-
 // The frame buffer needs the first 512 bytes, a dump line the first kDumpedFrameBytes.
 std::size_t KeptBytes(const DecodeTarget& target) {
   return target.dump != nullptr ? std::max<std::size_t>(kDumpedFrameBytes, kFrameBufferSize)
@@ -58,6 +53,12 @@ std::size_t KeptBytes(const DecodeTarget& target) {
 std::string ByteToHex(std::uint8_t value) {
   const auto& digits = detail::HexPairOf(value);
   return std::string(digits.begin(), digits.end());
+}
+
+bool IsSatelliteDataFrame(const KissFrame& frame) {
+  if (frame.length < kShortestDataFrame || frame.bytes[0] == kTimeStampCommand) return false;
+  const auto octets = frame.bytes.subspan(kSourceCallsignPosition - 1).first<kCallsignOctets>();
+  return DecodeCallsign(octets) == kSatelliteCallsign;
 }
 
 std::string TimeStampText(std::span<const std::uint8_t> stamp) {
@@ -74,7 +75,7 @@ void ReadKissFrame(DecodeTarget target, const KissFrame& frame, LoadResult& resu
     SetTimeFromStamp(target.decoder, bytes.subspan(1));
     return;
   }
-  if (frame.length < kShortestDataFrame || !IsSatelliteSource(bytes)) return;
+  if (!IsSatelliteDataFrame(frame)) return;
   const DecodeOutcome outcome = target.decoder.Decode(target.store);
   result.Count(outcome);
   if (outcome.Stored() && target.dump != nullptr) {

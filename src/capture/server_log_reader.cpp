@@ -37,8 +37,8 @@ int HexValue(char c) {
   return kHexValues[static_cast<unsigned char>(c)];
 }
 
-// The log keeps the KISS escapes as hex pairs: "DBDC" stands for C0 and "DBDD" for DB. The scan
-// goes pair by pair, so an escape is only seen on a byte boundary, and only in upper case.
+}  // namespace
+
 void UnescapeHexPairs(std::string_view hex, std::string& out) {
   out.resize(hex.size());
   char* const begin = out.data();
@@ -61,7 +61,11 @@ void UnescapeHexPairs(std::string_view hex, std::string& out) {
   out.resize(static_cast<std::size_t>(next - begin));
 }
 
-}  // namespace
+void HexPairsToOctets(std::string_view hex, std::size_t maxOctets, std::vector<std::uint8_t>& out) {
+  const std::size_t count = std::min(hex.size() / 2, maxOctets);
+  out.resize(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = HexPairValue(hex[2 * i], hex[2 * i + 1]);
+}
 
 std::int32_t ParseHexNumber(std::string_view text) {
   if (text.size() >= 2) {
@@ -95,39 +99,18 @@ std::string SatelliteHeaderHex() {
 }
 
 ServerLogReader::ServerLogReader(DecodeTarget target)
-    : target_(target), header_(SatelliteHeaderHex()) {}
+    : target_(target), header_(SatelliteHeaderHex()), lines_(kKeptLineCharacters) {}
 
 void ServerLogReader::Feed(std::span<const std::uint8_t> bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (;;) {
-    const std::size_t lineFeed = text.find('\n');
-    if (lineFeed == std::string_view::npos) {
-      AppendToLine(text);
-      return;
-    }
-    if (line_.empty()) {
-      ProcessLine(text.substr(0, lineFeed));  // the whole line lies in this piece
-    } else {
-      AppendToLine(text.substr(0, lineFeed));
-      ProcessLine(line_);
-      line_.clear();
-    }
-    text.remove_prefix(lineFeed + 1);
-  }
+  lines_.Feed(bytes, [this](std::string_view line) { ProcessLine(line); });
 }
 
 void ServerLogReader::Finish() {
-  line_.clear();
-}
-
-void ServerLogReader::AppendToLine(std::string_view text) {
-  const std::size_t room = kKeptLineCharacters - std::min(kKeptLineCharacters, line_.size());
-  line_.append(text.substr(0, room));
+  lines_.Finish();
 }
 
 void ServerLogReader::ProcessLine(std::string_view line) {
   ++result_.framesRead;
-  line = line.substr(0, kKeptLineCharacters);
   target_.decoder.SetFrameTime(line.substr(0, kTimeTextLength));
   UnescapeHexPairs(line.size() > kHexStart ? line.substr(kHexStart) : std::string_view{},
                    unescaped_);
@@ -142,11 +125,7 @@ void ServerLogReader::ProcessLine(std::string_view line) {
 
 // The line's bytes to positions 2, 3, ...; bytes beyond the buffer are neither stored nor dumped.
 void ServerLogReader::StoreFrame() {
-  const std::size_t count = std::min(unescaped_.size() / 2, kStoredOctets);
-  octets_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    octets_[i] = HexPairValue(unescaped_[2 * i], unescaped_[2 * i + 1]);
-  }
+  HexPairsToOctets(unescaped_, kStoredOctets, octets_);
   target_.decoder.Buffer().Store(kFirstFramePosition, octets_);
 }
 

@@ -36,28 +36,45 @@ void Decoder::SetFrameTime(std::string_view text) {
   std::memcpy(frameTime_.data(), text.data(), frameTimeLength_);
 }
 
-DecodeOutcome Decoder::Decode(RecordStore& store) {
+std::optional<Decoder::Kind> Decoder::PacketKind() const {
   const auto unit = FlightUnitOf(buffer_[kFlightUnitPosition]);
   const auto set = RecordSetOfPacket(buffer_[kPacketTypePosition]);
-  if (!unit || !set) return {};
+  if (!unit || !set) return std::nullopt;
+  return Kind{*set, *unit};
+}
 
-  DecodeOutcome outcome{DecodeOutcome::Kind::kSkipped, *set, *unit, 0};
-  if (store.IsFull(*set)) {
-    ++skipped_[*set == RecordSet::kPower ? 0 : 1];
-    return outcome;
-  }
-  if (*set == RecordSet::kTelemetry) {
+DecodedPacket Decoder::Read(Kind kind) {
+  if (kind.set == RecordSet::kTelemetry) {
     lastTelemetryRtc_ = BufferBytes<kRtcBytes>(buffer_, kRtcPosition);
   }
-  const FieldBytes fields = BufferBytes<kFieldBytes>(buffer_, kFirstFieldPosition);
+  return DecodedPacket{kind.set, kind.unit, BufferBytes<kFieldBytes>(buffer_, kFirstFieldPosition),
+                       lastTelemetryRtc_};
+}
+
+DecodeOutcome Decoder::Decode(RecordStore& store) {
+  const auto kind = PacketKind();
+  if (!kind) return {};
+
+  DecodeOutcome outcome{DecodeOutcome::Kind::kSkipped, kind->set, kind->unit, 0};
+  if (store.IsFull(kind->set)) {
+    ++skipped_[kind->set == RecordSet::kPower ? 0 : 1];
+    return outcome;
+  }
+  const DecodedPacket decoded = Read(*kind);
   PacketRecord packet;
-  packet.unit = *unit;
+  packet.unit = decoded.unit;
   packet.timeText = FrameTime();
-  packet.clock = lastTelemetryRtc_ ? &*lastTelemetryRtc_ : nullptr;
-  packet.fields = &fields;
+  packet.clock = decoded.clock ? &*decoded.clock : nullptr;
+  packet.fields = &decoded.fields;
   outcome.kind = DecodeOutcome::Kind::kStored;
-  outcome.recordNumber = store.Append(*set, packet);
+  outcome.recordNumber = store.Append(kind->set, packet);
   return outcome;
+}
+
+std::optional<DecodedPacket> Decoder::DecodePacket() {
+  const auto kind = PacketKind();
+  if (!kind) return std::nullopt;
+  return Read(*kind);
 }
 
 }  // namespace korvenix

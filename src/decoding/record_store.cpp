@@ -18,7 +18,8 @@ void AppendNumber(std::string& out, unsigned value) {
   out += static_cast<char>('0' + value % 10);
 }
 
-// The field's raw value: big-endian, at the channel's frame buffer position.
+}  // namespace
+
 std::uint32_t RawField(const FieldBytes& fields, const Channel& channel) {
   const std::uint8_t* field = fields.data() + (channel.position - kFirstFieldPosition);
   switch (channel.width) {
@@ -34,7 +35,14 @@ std::uint32_t RawField(const FieldBytes& fields, const Channel& channel) {
   return 0;
 }
 
-}  // namespace
+void SetRawField(FieldBytes& fields, const Channel& channel, std::uint32_t value) {
+  std::uint8_t* field = fields.data() + (channel.position - kFirstFieldPosition);
+  const int width = static_cast<int>(channel.width);
+  for (int i = width - 1; i >= 0; --i) {
+    field[i] = static_cast<std::uint8_t>(value & 0xFF);
+    value >>= 8;
+  }
+}
 
 void AppendRtcText(std::string& out, const RtcBytes& rtc) {
   static constexpr char kSeparators[] = {'/', '/', ' ', ':', ':'};
@@ -54,7 +62,7 @@ std::string RtcText(const RtcBytes& rtc) {
 double Record::Value(int channel) const {
   if (!IsWritten()) return 0;
   const Channel& facts = ChannelAt(channel);
-  return facts.ConversionFor(Unit()).Apply(RawField(stored_.fields, facts));
+  return facts.ConversionFor(Unit()).Apply(RawField(stored_->fields, facts));
 }
 
 std::string Record::ClockText() const {
@@ -64,7 +72,7 @@ std::string Record::ClockText() const {
 }
 
 void Record::AppendClockText(std::string& out) const {
-  if (stored_.hasClock != 0) AppendRtcText(out, stored_.clock);
+  if (stored_->hasClock != 0) AppendRtcText(out, stored_->clock);
 }
 
 RecordStore::RecordStore(int capacity)
@@ -77,9 +85,8 @@ StoredRecord& RecordStore::Stored(RecordSet set, int n) const {
   return records[first + static_cast<std::size_t>(n - 1)];
 }
 
-int RecordStore::Append(RecordSet set, const PacketRecord& packet) {
-  const int n = ++counts_[Index(set)];
-  StoredRecord& record = Stored(set, n);
+StoredRecord MakeStoredRecord(const PacketRecord& packet) {
+  StoredRecord record{};
   record.unit = packet.unit == FlightUnit::kFu3 ? 1 : 2;
   const std::size_t timeLength = std::min(packet.timeText.size(), kTimeTextCapacity);
   std::memcpy(record.time.data(), packet.timeText.data(), timeLength);
@@ -87,7 +94,37 @@ int RecordStore::Append(RecordSet set, const PacketRecord& packet) {
   record.hasClock = packet.clock != nullptr ? 1 : 0;
   if (packet.clock != nullptr) record.clock = *packet.clock;
   if (packet.fields != nullptr) record.fields = *packet.fields;
+  return record;
+}
+
+int RecordStore::Append(RecordSet set, const PacketRecord& packet) {
+  const int n = ++counts_[Index(set)];
+  Stored(set, n) = MakeStoredRecord(packet);
   return n;
+}
+
+namespace {
+
+class StoreReader final : public RecordReader {
+ public:
+  StoreReader(const RecordStore& store, RecordSet set, int first)
+      : store_(store), set_(set), next_(std::max(first, 1)) {}
+
+  std::optional<Record> Next() override {
+    if (next_ > store_.Count(set_)) return std::nullopt;
+    return store_.At(set_, next_++);
+  }
+
+ private:
+  const RecordStore& store_;
+  RecordSet set_;
+  int next_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordReader> RecordStore::Read(RecordSet set, int first) const {
+  return std::make_unique<StoreReader>(*this, set, first);
 }
 
 }  // namespace korvenix

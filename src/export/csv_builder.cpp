@@ -1,6 +1,5 @@
 #include "export/csv_builder.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,19 +10,13 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Record n of a set when n is within that set's count; nothing gives the set's empty fields.
-std::optional<Record> CountedRecord(const RecordStore& store, RecordSet set, int n) {
-  if (n > store.Count(set)) return std::nullopt;
-  return store.At(set, n);
-}
-
 void WriteLine(std::ostream& out, const std::string& line) {
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 }  // namespace
 
-void WriteCsv(std::ostream& out, const RecordStore& store, char decimalSeparator) {
+void WriteCsv(std::ostream& out, const RecordSource& records, char decimalSeparator) {
   // One buffer for every line, so a row costs its formatting and one write.
   std::string line;
   line.reserve(2048);
@@ -34,10 +27,13 @@ void WriteCsv(std::ostream& out, const RecordStore& store, char decimalSeparator
   line += kLineEnd;
   WriteLine(out, line);
 
-  const int rows = std::max(store.Count(RecordSet::kPower), store.Count(RecordSet::kTelemetry));
-  for (int n = 1; n <= rows; ++n) {
-    const auto power = CountedRecord(store, RecordSet::kPower, n);
-    const auto telemetry = CountedRecord(store, RecordSet::kTelemetry, n);
+  // Row n pairs the nth record of each set; a set that has run out leaves its fields empty.
+  const auto powerRecords = records.Read(RecordSet::kPower, 1);
+  const auto telemetryRecords = records.Read(RecordSet::kTelemetry, 1);
+  for (;;) {
+    const auto power = powerRecords->Next();
+    const auto telemetry = telemetryRecords->Next();
+    if (!power && !telemetry) break;
     line.clear();
     for (int channel = 0; channel < kChannelCount; ++channel) {
       const auto& record = RecordSetOf(channel) == RecordSet::kPower ? power : telemetry;

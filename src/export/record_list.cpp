@@ -11,19 +11,22 @@ bool KeptAsIs(unsigned char c) {
   return c >= 0x20 && c <= 0x7E && c != '\\' && c != ';';
 }
 
-void WriteSet(std::ostream& out, const RecordStore& store, RecordSet set, std::string_view name) {
+void WriteSet(std::ostream& out, const RecordSource& records, RecordSet set,
+              std::string_view name) {
   std::string line;
   std::string clock;
-  for (int n = 1; n <= store.Count(set); ++n) {
-    const Record record = store.At(set, n);
+  const auto reader = records.Read(set, 1);
+  int n = 0;
+  while (const auto record = reader->Next()) {
+    ++n;
     line.assign(name);
     line += ';';
     line += std::to_string(n);
     line += ';';
-    AppendEscapedField(line, record.TimeText());
+    AppendEscapedField(line, record->TimeText());
     line += ';';
     clock.clear();
-    record.AppendClockText(clock);
+    record->AppendClockText(clock);
     AppendEscapedField(line, clock);
     line += kLineEnd;
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -46,10 +49,10 @@ void AppendEscapedField(std::string& out, std::string_view text) {
   }
 }
 
-void WriteRecordList(std::ostream& out, const RecordStore& store) {
+void WriteRecordList(std::ostream& out, const RecordSource& records) {
   out << "set;record;time;rtc" << kLineEnd;
-  WriteSet(out, store, RecordSet::kPower, "power");
-  WriteSet(out, store, RecordSet::kTelemetry, "telemetry");
+  WriteSet(out, records, RecordSet::kPower, "power");
+  WriteSet(out, records, RecordSet::kTelemetry, "telemetry");
 }
 
 }  // namespace korvenix

@@ -1,6 +1,8 @@
 #include "export/series_csv.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "decoding/value_format.h"
 #include "export/record_list.h"
@@ -19,18 +21,36 @@ void AppendHeader(std::string& line, std::span<const int> channels) {
   line += kLineEnd;
 }
 
-void AppendRow(std::string& line, const RecordStore& store, std::span<const int> channels,
+// Record n of each set, read in step with the row number.
+struct RowRecords {
+  RowRecords(const RecordSource& records, int first)
+      : power(records.Read(RecordSet::kPower, first)),
+        telemetry(records.Read(RecordSet::kTelemetry, first)) {}
+
+  void Advance() {
+    current[0] = power->Next();
+    current[1] = telemetry->Next();
+  }
+  const std::optional<Record>& Of(RecordSet set) const {
+    return current[set == RecordSet::kPower ? 0 : 1];
+  }
+
+  std::unique_ptr<RecordReader> power;
+  std::unique_ptr<RecordReader> telemetry;
+  std::optional<Record> current[2];
+};
+
+void AppendRow(std::string& line, const RowRecords& records, std::span<const int> channels,
                char decimalSeparator, int n) {
   line += std::to_string(n);
   line += ';';
-  const RecordSet firstSet = RecordSetOf(channels.front());
-  if (n <= store.Count(firstSet)) AppendEscapedField(line, store.At(firstSet, n).TimeText());
+  if (const auto& first = records.Of(RecordSetOf(channels.front()))) {
+    AppendEscapedField(line, first->TimeText());
+  }
   line += ';';
   for (const int channel : channels) {
-    const RecordSet set = RecordSetOf(channel);
-    if (n <= store.Count(set)) {
-      AppendValue(line, store.At(set, n).Value(channel), ChannelAt(channel).display,
-                  decimalSeparator);
+    if (const auto& record = records.Of(RecordSetOf(channel))) {
+      AppendValue(line, record->Value(channel), ChannelAt(channel).display, decimalSeparator);
     }
     line += ';';
   }
@@ -45,22 +65,25 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-RecordRange SeriesRecords(const RecordStore& store, std::span<const int> channels) {
+RecordRange SeriesRecords(const RecordSource& records, std::span<const int> channels) {
   int count = 0;
-  for (const int channel : channels) count = std::max(count, store.Count(RecordSetOf(channel)));
+  for (const int channel : channels) count = std::max(count, records.Count(RecordSetOf(channel)));
   return {1, count};
 }
 
-void WriteSeriesCsv(std::ostream& out, const RecordStore& store, std::span<const int> channels,
+void WriteSeriesCsv(std::ostream& out, const RecordSource& records, std::span<const int> channels,
                     char decimalSeparator, RecordRange rows) {
   std::string line;
   AppendHeader(line, channels);
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
   if (channels.empty()) return;
-  const RecordRange all = SeriesRecords(store, channels);
-  for (int n = std::max(rows.first, all.first); n <= std::min(rows.last, all.last); ++n) {
+  const RecordRange all = SeriesRecords(records, channels);
+  const int first = std::max(rows.first, all.first);
+  RowRecords rowRecords(records, first);
+  for (int n = first; n <= std::min(rows.last, all.last); ++n) {
+    rowRecords.Advance();
     line.clear();
-    AppendRow(line, store, channels, decimalSeparator, n);
+    AppendRow(line, rowRecords, channels, decimalSeparator, n);
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }

@@ -1,6 +1,8 @@
 #include "export/tlm_report.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "decoding/value_format.h"
@@ -42,22 +44,52 @@ std::string PadRight(std::string_view text, int width) {
   return padded;
 }
 
-GridTexts GridTextsOfRecord(const RecordStore& store, int recordNumber, std::string flightUnitLabel,
-                            char decimalSeparator) {
+namespace {
+
+// Names and units of every channel, values from the record of each set that recordOf gives.
+template <typename RecordOf>
+GridTexts GridWith(RecordOf&& recordOf, std::string flightUnitLabel, char decimalSeparator) {
   GridTexts grid;
   for (int channel = 0; channel < kChannelCount; ++channel) {
     const Channel& facts = ChannelAt(channel);
     const auto i = static_cast<std::size_t>(channel);
     grid.names[i] = facts.name;
     grid.units[i] = facts.unit;
-    // Outside 1..capacity there is no record, and the value boxes stay empty.
-    if (store.IsRecordNumber(recordNumber)) {
-      const Record record = store.At(RecordSetOf(channel), recordNumber);
-      grid.values[i] = FormatValue(record.Value(channel), facts.display, decimalSeparator);
+    if (const std::optional<Record> record = recordOf(RecordSetOf(channel))) {
+      grid.values[i] = FormatValue(record->Value(channel), facts.display, decimalSeparator);
     }
   }
   grid.flightUnitLabel = std::move(flightUnitLabel);
   return grid;
+}
+
+}  // namespace
+
+GridTexts GridTextsOfRecord(const RecordStore& store, int recordNumber, std::string flightUnitLabel,
+                            char decimalSeparator) {
+  // Outside 1..capacity there is no record, and the value boxes stay empty.
+  return GridWith(
+      [&](RecordSet set) -> std::optional<Record> {
+        if (!store.IsRecordNumber(recordNumber)) return std::nullopt;
+        return store.At(set, recordNumber);
+      },
+      std::move(flightUnitLabel), decimalSeparator);
+}
+
+GridTexts GridTextsOfRecord(const RecordSource& records, int recordNumber,
+                            std::string flightUnitLabel, char decimalSeparator) {
+  static const detail::StoredRecord kNeverWritten{};
+  std::unique_ptr<RecordReader> readers[2];  // a record read is valid while its reader lives
+  std::optional<Record> kept[2];
+  for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
+    if (recordNumber < 1) continue;
+    const std::size_t i = set == RecordSet::kPower ? 0 : 1;
+    readers[i] = records.Read(set, recordNumber);
+    kept[i] = readers[i]->Next();
+    if (!kept[i]) kept[i] = Record(kNeverWritten);
+  }
+  return GridWith([&](RecordSet set) { return kept[set == RecordSet::kPower ? 0 : 1]; },
+                  std::move(flightUnitLabel), decimalSeparator);
 }
 
 void WriteTlmReport(std::ostream& out, const GridTexts& grid) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "archive/archive_tables.h"
+#include "archive/open_archive.h"
 #include "capture/kiss_reader.h"
 #include "capture/server_log_reader.h"
 #include "export/csv_builder.h"
@@ -57,7 +59,16 @@ LoadResult Session::LoadServerLogText(std::string_view text) {
 }
 
 std::string_view Session::FlightUnitLabel() const {
+  if (archiveRecords_) {
+    const auto unit = archiveRecords_->LastUnit();
+    return unit ? korvenix::FlightUnitLabel(*unit) : std::string_view{};
+  }
   return lastUnit_ ? korvenix::FlightUnitLabel(*lastUnit_) : std::string_view{};
+}
+
+const RecordSource& Session::Records() const {
+  if (archiveRecords_) return *archiveRecords_;
+  return store_;
 }
 
 std::string Session::LastTelemetryRtcText() const {
@@ -67,7 +78,7 @@ std::string Session::LastTelemetryRtcText() const {
 
 WriteOutcome Session::WriteCsv(const std::string& path) const {
   return Write(path, [this](std::ostream& out) {
-    korvenix::WriteCsv(out, store_, options_.decimalSeparator);
+    korvenix::WriteCsv(out, Records(), options_.decimalSeparator);
   });
 }
 
@@ -77,6 +88,10 @@ WriteOutcome Session::Write(const std::string& path,
 }
 
 GridTexts Session::GridTextsOf(int recordNumber) const {
+  if (archiveRecords_) {
+    return GridTextsOfRecord(*archiveRecords_, recordNumber, std::string(FlightUnitLabel()),
+                             options_.decimalSeparator);
+  }
   return GridTextsOfRecord(store_, recordNumber, std::string(FlightUnitLabel()),
                            options_.decimalSeparator);
 }
@@ -86,22 +101,112 @@ WriteOutcome Session::WriteReport(const std::string& path, const GridTexts& grid
 }
 
 WriteOutcome Session::WriteDump(const std::string& path) const {
-  return Write(path, [this](std::ostream& out) { korvenix::WriteDump(out, dump_); });
+  return Write(path, [this](std::ostream& out) {
+    if (archiveRecords_) {
+      archiveRecords_->WriteDump(out);
+    } else {
+      korvenix::WriteDump(out, dump_);
+    }
+  });
 }
 
 WriteOutcome Session::WriteRecordList(const std::string& path) const {
-  return Write(path, [this](std::ostream& out) { korvenix::WriteRecordList(out, store_); });
+  return Write(path, [this](std::ostream& out) { korvenix::WriteRecordList(out, Records()); });
 }
 
 WriteOutcome Session::WriteSeries(const std::string& path, std::span<const int> channels) const {
-  return WriteSeries(path, channels, SeriesRecords(store_, channels));
+  return WriteSeries(path, channels, SeriesRecords(Records(), channels));
 }
 
 WriteOutcome Session::WriteSeries(const std::string& path, std::span<const int> channels,
                                   RecordRange rows) const {
   return Write(path, [&](std::ostream& out) {
-    WriteSeriesCsv(out, store_, channels, options_.decimalSeparator, rows);
+    WriteSeriesCsv(out, Records(), channels, options_.decimalSeparator, rows);
   });
+}
+
+void Session::OpenArchive(const std::string& location, const ArchiveOpenOptions& options) {
+  archiveRecords_.reset();
+  archive_ = korvenix::OpenArchive(location, options);
+}
+
+ArchiveImportOutcome Session::ImportIntoArchive(const ArchiveImportRequest& request) {
+  return ImportInputs(*archive_, request);
+}
+
+bool Session::ForgetArchiveSource(std::int64_t sourceId) {
+  const auto sources = archive_->Sources();
+  const bool known = std::any_of(sources.begin(), sources.end(),
+                                 [&](const SourceInfo& source) { return source.id == sourceId; });
+  if (!known) return false;
+  archive_->BeginWrite();
+  ArchiveImport(*archive_).Forget(sourceId);
+  archive_->Commit();
+  return true;
+}
+
+LoadResult Session::LoadArchiveRange(const TimeRange& range) {
+  archiveRecords_.reset();
+  ResetCounts();
+  dump_.Clear();
+  LoadResult result;
+  for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
+    auto rows = archive_->Decoded(set, range, 0);
+    while (const auto row = rows->Next()) {
+      ++result.framesRead;
+      if (store_.IsFull(set)) {
+        ++result.skippedBeyondCapacity;
+        continue;
+      }
+      const detail::StoredRecord stored = StoredFromDecoded(*row);
+      PacketRecord packet;
+      packet.unit = row->record.unit;
+      const std::string time(Record(stored).TimeText());
+      packet.timeText = time;
+      packet.clock = row->record.clock ? &*row->record.clock : nullptr;
+      packet.fields = &row->record.fields;
+      store_.Append(set, packet);
+      ++result.framesDecoded;
+      if (set == RecordSet::kTelemetry) {
+        ++result.telemetryDecoded;
+        decoder_.SetLastTelemetryRtc(row->record.clock);
+      }
+    }
+  }
+  // The dump holds the lines of the records the store took, in timeline order.
+  int dumped[2] = {0, 0};
+  auto frames = archive_->DecodedFrames(range);
+  while (const auto decoded = frames->Next()) {
+    const std::size_t set = decoded->set == RecordSet::kPower ? 0 : 1;
+    if (dumped[set]++ < store_.Capacity() && options_.keepDump) {
+      AddArchivedFrameToDump(dump_, decoded->frame);
+    }
+  }
+  if (const auto last = ArchiveRecords(*archive_, range).LastUnit()) {
+    lastUnit_ = last;
+    result.lastUnit = last;
+  }
+  return result;
+}
+
+void Session::ReadArchiveRange(const TimeRange& range) {
+  archiveRecords_ = std::make_unique<ArchiveRecords>(*archive_, range);
+}
+
+WriteOutcome Session::WritePassTable(const std::string& path) const {
+  return Write(path, [this](std::ostream& out) {
+    korvenix::WritePassTable(out, *archive_, archiveRecords_->Range());
+  });
+}
+
+WriteOutcome Session::WriteStationTable(const std::string& path) const {
+  return Write(path, [this](std::ostream& out) {
+    korvenix::WriteStationTable(out, *archive_, archiveRecords_->Range());
+  });
+}
+
+WriteOutcome Session::WriteSourceList(const std::string& path) const {
+  return Write(path, [this](std::ostream& out) { korvenix::WriteSourceList(out, *archive_); });
 }
 
 }  // namespace korvenix

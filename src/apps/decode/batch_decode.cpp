@@ -104,9 +104,10 @@ bool WriteOutputs(const Session& session, const DecodeOptions& options, std::ost
 }
 
 void ReportSummary(const Session& session, std::ostream& err, std::string_view more) {
+  const RecordSource& records = session.Records();
   const RecordStore& store = session.Store();
-  err << kProgram << "records: " << store.Count(RecordSet::kPower) << " power, "
-      << store.Count(RecordSet::kTelemetry) << " telemetry";
+  err << kProgram << "records: " << records.Count(RecordSet::kPower) << " power, "
+      << records.Count(RecordSet::kTelemetry) << " telemetry";
   const int skippedPower = session.Skipped(RecordSet::kPower);
   const int skippedTelemetry = session.Skipped(RecordSet::kTelemetry);
   if (skippedPower > 0 || skippedTelemetry > 0) {

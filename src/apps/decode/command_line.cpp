@@ -1,8 +1,10 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
+#include "capture/utc_time.h"
 #include "decoding/record_store.h"
 #include "export/series_csv.h"
 #include "session/tnc_address.h"
@@ -17,6 +19,9 @@ constexpr std::string_view kUsage =
     "       korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH]\n"
     "                       [--csv PATH] [--tlm PATH] [--record N] [--dump PATH] [--records PATH]\n"
     "                       [--channels LIST --series PATH]\n"
+    "       korvenix-decode --archive PATH [--station NAME] [--serverlog] [INPUT...]\n"
+    "                       [--from T] [--to T] [--passes PATH] [--stations PATH]\n"
+    "                       [--sources PATH] [--forget N] [--wait S] [outputs...]\n"
     "Try 'korvenix-decode --help' for more.\n";
 
 constexpr std::string_view kHelp =
@@ -26,6 +31,9 @@ constexpr std::string_view kHelp =
     "       korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH]\n"
     "                       [--csv PATH] [--tlm PATH] [--record N] [--dump PATH] [--records PATH]\n"
     "                       [--channels LIST --series PATH]\n"
+    "       korvenix-decode --archive PATH [--station NAME] [--serverlog] [INPUT...]\n"
+    "                       [--from T] [--to T] [--passes PATH] [--stations PATH]\n"
+    "                       [--sources PATH] [--forget N] [--wait S] [outputs...]\n"
     "\n"
     "Decodes KORVENIX-II housekeeping packets from KISS captures (several are read in byte\n"
     "order of their paths into one record store) or from one ground-station server log.\n"
@@ -33,7 +41,8 @@ constexpr std::string_view kHelp =
     "  --serverlog      the one INPUT is a server log\n"
     "  --csv PATH       write the records as CSV (decimal separator of the user's locale)\n"
     "  --tlm PATH       write the report of one record\n"
-    "  --record N       the record the report shows, 1 to 10000 (default 1)\n"
+    "  --record N       the record the report shows, 1 to 10000 (default 1; any record of\n"
+    "                   the range with --archive)\n"
     "  --dump PATH      write the hex dump of every decoded frame\n"
     "  --records PATH   write reception time and RTC text of every record\n"
     "  --channels LIST  the channels of --series: names or indexes 0 to 152, separated by\n"
@@ -52,6 +61,22 @@ constexpr std::string_view kHelp =
     "                   record what arrives as a KISS capture: a new file PATH, or in the\n"
     "                   folder PATH a new korvenix-YYYYMMDD-HHMMSS.kss (start time, UTC)\n"
     "\n"
+    "A station archive keeps every frame of many passes and stations as one timeline without\n"
+    "duplicates (copies of a frame within 30 s of each other are one record), in one SQLite\n"
+    "file; the outputs then read the archive, as a server log holding its frames in time order\n"
+    "would decode, over any number of records:\n"
+    "  --archive PATH   import INPUT into the archive PATH (created when missing; all or\n"
+    "                   nothing), then write the outputs from it; without INPUT only read it\n"
+    "  --station NAME   the station that received the imported frames (default local)\n"
+    "  --from T         the first record time to read, UTC YYYY-MM-DDTHH:MM:SS (or with a blank)\n"
+    "  --to T           the record time where reading stops (left out)\n"
+    "  --passes PATH    write the passes: start, end, records, units, stations, heard by one\n"
+    "  --stations PATH  write per station: frames, records only it has, frames without a time,\n"
+    "                   its clock offset against the other stations and the spread of it\n"
+    "  --sources PATH   write the imports with their numbers\n"
+    "  --forget N       remove import N and what it brought\n"
+    "  --wait S         wait at most S seconds while another writer holds the archive (600)\n"
+    "\n"
     "Exit status: 0 success, 1 an input could not be read, an output could not be\n"
     "written or the TNC never answered, 2 a usage error.\n";
 
@@ -68,8 +93,73 @@ std::string ReadRecord(DecodeOptions& options, std::string_view value) {
   int& number = options.recordNumber;
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, number);
-  if (error == std::errc{} && stop == end && number >= 1 && number <= kRecordCapacity) return {};
-  return "--record needs a number from 1 to 10000, not '" + std::string(value) + "'";
+  if (error == std::errc{} && stop == end && number >= 1) return {};
+  return "--record needs a record number from 1 on, not '" + std::string(value) + "'";
+}
+
+std::string ReadArchive(DecodeOptions& options, std::string_view value) {
+  if (value.empty() || value == "-") return "--archive needs the path of an archive file";
+  options.archivePath = value;
+  return {};
+}
+
+std::string ReadStation(DecodeOptions& options, std::string_view value) {
+  const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+  });
+  if (value.empty() || !printable) {
+    return "--station needs a name without control characters";
+  }
+  options.station = value;
+  return {};
+}
+
+// "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD HH:MM:SS", UTC; a trailing "Z" is allowed.
+std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
+  if (text.ends_with('Z')) text.remove_suffix(1);
+  std::string civil(text);
+  if (civil.size() > 10 && civil[10] == 'T') civil[10] = ' ';
+  const auto time = ParseCivilTime(civil);
+  if (!time) return std::nullopt;
+  return UnixSecondsFromCivil(*time);
+}
+
+std::string ReadTime(std::optional<std::int64_t>& field, std::string_view name,
+                     std::string_view value) {
+  field = ParseUtcTime(value);
+  if (field) return {};
+  return std::string(name) + " needs a UTC time YYYY-MM-DDTHH:MM:SS, not '" + std::string(value) +
+         "'";
+}
+
+std::string ReadFrom(DecodeOptions& options, std::string_view value) {
+  return ReadTime(options.from, "--from", value);
+}
+
+std::string ReadTo(DecodeOptions& options, std::string_view value) {
+  return ReadTime(options.to, "--to", value);
+}
+
+std::string ReadForget(DecodeOptions& options, std::string_view value) {
+  std::int64_t source = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, source);
+  if (error == std::errc{} && stop == end && source >= 1) {
+    options.forget = source;
+    return {};
+  }
+  return "--forget needs a source number as --sources lists it, not '" + std::string(value) + "'";
+}
+
+std::string ReadWait(DecodeOptions& options, std::string_view value) {
+  double seconds = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+  if (error == std::errc{} && stop == end && seconds >= 0 && seconds <= kLongestDurationSeconds) {
+    options.waitSeconds = seconds;
+    return {};
+  }
+  return "--wait needs seconds from 0 to 31622400, not '" + std::string(value) + "'";
 }
 
 std::string ReadTnc(DecodeOptions& options, std::string_view value) {
@@ -101,9 +191,9 @@ struct ValueOption {
   std::string (*read)(DecodeOptions& options, std::string_view value);
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--record", ReadRecord},
-    {"--tnc", ReadTnc},
-    {"--duration", ReadDuration},
+    {"--record", ReadRecord},     {"--archive", ReadArchive}, {"--station", ReadStation},
+    {"--from", ReadFrom},         {"--to", ReadTo},           {"--forget", ReadForget},
+    {"--wait", ReadWait},         {"--tnc", ReadTnc},         {"--duration", ReadDuration},
     {"--channels", ReadChannels},
 };
 
@@ -114,11 +204,38 @@ const ValueOption* FindValueOption(std::string_view name) {
   return nullptr;
 }
 
+// The options that only an archive gives a meaning.
+std::string ArchiveContradiction(const DecodeOptions& options,
+                                 const std::set<std::string_view>& given) {
+  if (options.archivePath.empty()) {
+    for (const std::string_view name : {"--station", "--from", "--to", "--forget", "--wait"}) {
+      if (given.contains(name)) return std::string(name) + " needs --archive";
+    }
+    for (const auto& [name, path] : {std::pair{"--passes", &options.passesPath},
+                                     std::pair{"--stations", &options.stationsPath},
+                                     std::pair{"--sources", &options.sourcesPath}}) {
+      if (!path->empty()) return std::string(name) + " needs --archive";
+    }
+    if (options.recordNumber > kRecordCapacity) {
+      return "--record needs a number from 1 to 10000 without --archive";
+    }
+    return {};
+  }
+  if (options.from && options.to && *options.to <= *options.from) {
+    return "--to must come after --from";
+  }
+  if (options.forget && (!options.inputs.empty() || options.tnc)) {
+    return "--forget takes no INPUT and no --tnc";
+  }
+  return {};
+}
+
 // What the options given together cannot mean; empty when they can.
-std::string Contradiction(const DecodeOptions& options) {
+std::string Contradiction(const DecodeOptions& options, const std::set<std::string_view>& given) {
   if (options.seriesPath.empty() != options.seriesChannels.empty()) {
     return "--series and --channels go together";
   }
+  if (std::string error = ArchiveContradiction(options, given); !error.empty()) return error;
   if (options.tnc) {
     if (!options.inputs.empty()) return "--tnc reads no INPUT files";
     if (options.serverLog) return "--serverlog and --tnc exclude each other";
@@ -127,6 +244,7 @@ std::string Contradiction(const DecodeOptions& options) {
   }
   if (options.duration) return "--duration needs --tnc";
   if (!options.capturePath.empty()) return "--save-capture needs --tnc";
+  if (!options.archivePath.empty()) return {};
   if (options.inputs.empty()) return "no input file";
   if (options.serverLog && options.inputs.size() > 1) {
     return "--serverlog reads exactly one input file";
@@ -208,7 +326,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     }
   }
 
-  if (std::string error = Contradiction(options); !error.empty()) {
+  if (std::string error = Contradiction(options, valuesGiven); !error.empty()) {
     return UsageError(std::move(error));
   }
   return line;

@@ -4,11 +4,15 @@
 //   korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N] [--dump PATH]
 //                   [--records PATH] [--channels LIST --series PATH] INPUT...
 //   korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH] [outputs...]
+//   korvenix-decode --archive PATH [--station NAME] [--serverlog] [INPUT...] [--from T] [--to T]
+//                   [--passes PATH] [--stations PATH] [--sources PATH] [--forget SOURCE]
+//                   [--wait SECONDS] [outputs...]
 //
 // Options and inputs may come in any order; "--opt=VALUE" works as well as "--opt VALUE", and
 // "--" ends the options, so that an input may begin with "-".
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +35,19 @@ struct DecodeOptions {
   std::string recordsPath;          // empty: not written
   std::string seriesPath;           // empty: not written
   std::vector<int> seriesChannels;  // --channels: the series' columns, in the order given
-  int recordNumber = 1;             // the record the TLM report shows, 1..10000
+  int recordNumber = 1;             // the record the TLM report shows, 1..10000 (archive: any)
   std::vector<std::string> inputs;  // in the order given
+
+  // The station archive: imports INPUT into it, and the outputs read it.
+  std::string archivePath;             // --archive; empty: none
+  std::string station = "local";       // --station: who received the imported frames
+  std::optional<std::int64_t> from;    // --from: UTC seconds, the first included
+  std::optional<std::int64_t> to;      // --to: UTC seconds, the first left out
+  std::string passesPath;              // --passes; empty: not written
+  std::string stationsPath;            // --stations; empty: not written
+  std::string sourcesPath;             // --sources; empty: not written
+  std::optional<std::int64_t> forget;  // --forget: the source to remove
+  std::optional<double> waitSeconds;   // --wait: for another writer (default 600)
 
   std::optional<TncAddress> tnc;                          // --tnc: decode live from this TNC
   std::optional<std::chrono::duration<double>> duration;  // of a live run; none: until it ends
@@ -45,12 +60,11 @@ struct OutputOption {
   std::string DecodeOptions::*path;
 };
 inline constexpr OutputOption kOutputOptions[] = {
-    {"--csv", &DecodeOptions::csvPath},
-    {"--tlm", &DecodeOptions::tlmPath},
-    {"--dump", &DecodeOptions::dumpPath},
-    {"--records", &DecodeOptions::recordsPath},
-    {"--series", &DecodeOptions::seriesPath},
-    {"--save-capture", &DecodeOptions::capturePath},
+    {"--csv", &DecodeOptions::csvPath},         {"--tlm", &DecodeOptions::tlmPath},
+    {"--dump", &DecodeOptions::dumpPath},       {"--records", &DecodeOptions::recordsPath},
+    {"--series", &DecodeOptions::seriesPath},   {"--save-capture", &DecodeOptions::capturePath},
+    {"--passes", &DecodeOptions::passesPath},   {"--stations", &DecodeOptions::stationsPath},
+    {"--sources", &DecodeOptions::sourcesPath},
 };
 
 enum class CommandKind { kRun, kHelp, kVersion, kUsageError };

@@ -1,11 +1,14 @@
 // korvenix-decode: the headless batch decoder. Parse, run, report.
 
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "archive_decode.h"
 #include "batch_decode.h"
+#include "capture/utc_time.h"
 #include "command_line.h"
 #include "config/decimal_separator.h"
 #include "io/message_text.h"
@@ -14,6 +17,13 @@
 #include "path_clash.h"
 
 namespace {
+
+// "YYYY-MM-DD HH:MM:SS" of now, UTC.
+std::string UtcNowText() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+  return korvenix::FormatCivilTime(korvenix::CivilFromUnixSeconds(seconds));
+}
 
 int UsageError(const std::string& message) {
   std::cerr << "korvenix-decode: " << korvenix::EscapeControlCharacters(message) << '\n'
@@ -46,6 +56,9 @@ int main(int argc, char** argv) {
   // Ctrl+C, kill and a closed terminal end the run cleanly: no temporary file stays behind and
   // the previous outputs stay as they were.
   InstallStopSignalHandlers();
+  if (!line.options.archivePath.empty()) {
+    return RunArchiveDecode(line.options, UserDecimalSeparator(), std::cerr, UtcNowText());
+  }
   if (line.options.tnc) {
     return RunLiveDecode(line.options, UserDecimalSeparator(), std::cerr, SystemLiveEnvironment());
   }

@@ -14,8 +14,10 @@ struct NamedPath {
   std::string path;
 };
 
+// The outputs, and the archive, which is written as much as read.
 std::vector<NamedPath> Outputs(const DecodeOptions& options) {
   std::vector<NamedPath> outputs;
+  if (!options.archivePath.empty()) outputs.push_back({"--archive", options.archivePath});
   for (const OutputOption& output : kOutputOptions) {
     const std::string& path = options.*output.path;
     if (!path.empty()) outputs.push_back({std::string(output.name), path});

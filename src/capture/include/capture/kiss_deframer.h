@@ -37,6 +37,7 @@ inline constexpr std::uint8_t kTfesc = 0xDD;
 struct KissFrame {
   std::span<const std::uint8_t> bytes;  // valid during the call only
   std::uint64_t length = 0;             // bytes.size() plus the bytes beyond the kept ones
+  std::uint64_t offset = 0;             // of its first byte after the opening FEND, in the stream
 
   bool Cut() const { return length > bytes.size(); }
 };
@@ -76,6 +77,8 @@ class KissDeframer {
   std::uint64_t escapedLength_ = 0;  // bytes of the frame as received (a frame of escapes is one)
   std::uint64_t length_ = 0;         // unescaped bytes of the frame so far
   std::vector<std::uint8_t> frame_;  // the first keptBytes of them
+  std::uint64_t fed_ = 0;            // bytes of the stream before the current piece
+  std::uint64_t frameStart_ = 0;     // stream offset of the current frame's first byte
 };
 
 template <typename OnFrame>
@@ -88,11 +91,13 @@ void KissDeframer::Feed(std::span<const std::uint8_t> bytes, OnFrame&& onFrame) 
         std::memchr(next, kFend, static_cast<std::size_t>(end - next)));
     const std::uint8_t* const runEnd = fend != nullptr ? fend : end;
     if (state_ == State::kInFrame) AppendRun(next, runEnd);
-    if (fend == nullptr) return;
+    if (fend == nullptr) break;
     if (state_ == State::kInFrame) EndFrame(onFrame);
     state_ = State::kInFrame;
     next = fend + 1;
+    frameStart_ = fed_ + static_cast<std::uint64_t>(next - bytes.data());
   }
+  fed_ += bytes.size();
 }
 
 template <typename OnFrame>
@@ -104,7 +109,7 @@ void KissDeframer::Finish(OnFrame&& onFrame) {
 template <typename OnFrame>
 void KissDeframer::EndFrame(OnFrame&& onFrame) {
   if (escapePending_) Keep(kFesc);  // a FESC at the frame's end stays
-  if (escapedLength_ > 0) onFrame(KissFrame{frame_, length_});
+  if (escapedLength_ > 0) onFrame(KissFrame{frame_, length_, frameStart_});
   frame_.clear();
   escapePending_ = false;
   escapedLength_ = 0;

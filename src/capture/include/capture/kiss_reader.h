@@ -32,6 +32,10 @@ std::string ByteToHex(std::uint8_t value);
 // form as "YYYY-MM-DD HH:MM:SS", anything else as text, its first kTimeTextCapacity bytes.
 std::string TimeStampText(std::span<const std::uint8_t> stamp);
 
+// Whether a frame is a data frame that the satellites sent (their source callsign), which the
+// reader hands to the decoder.
+bool IsSatelliteDataFrame(const KissFrame& frame);
+
 // Reads one unescaped frame of a capture into the target and tallies it in result: a time stamp
 // sets the reception time, a data frame from the satellites goes to the decoder.
 void ReadKissFrame(DecodeTarget target, const KissFrame& frame, LoadResult& result);

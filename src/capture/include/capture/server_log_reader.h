@@ -13,7 +13,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "capture/line_splitter.h"
 #include "capture/load_result.h"
 #include "io/file_reader.h"
 
@@ -28,6 +30,15 @@ std::int32_t ParseHexNumber(std::string_view text);
 // The byte of two characters, exactly as ParseHexNumber reads a two-character text; the log
 // reader's inner loop uses this instead of building a text per byte.
 std::uint8_t HexPairValue(char high, char low);
+
+// The log keeps the KISS escapes as hex pairs: "DBDC" stands for C0 and "DBDD" for DB. The scan
+// goes pair by pair, so an escape is only seen on a byte boundary, and only in upper case; an odd
+// last character stays.
+void UnescapeHexPairs(std::string_view hex, std::string& out);
+
+// The bytes of unescaped hex text, two characters each as HexPairValue reads them, at most
+// maxOctets of them.
+void HexPairsToOctets(std::string_view hex, std::size_t maxOctets, std::vector<std::uint8_t>& out);
 
 // The 30-character header text the satellites' frames start with, built from the callsign.
 std::string SatelliteHeaderHex();
@@ -45,14 +56,13 @@ class ServerLogReader {
   const LoadResult& Result() const { return result_; }
 
  private:
-  void AppendToLine(std::string_view text);
   void ProcessLine(std::string_view line);
   void StoreFrame();
 
   DecodeTarget target_;
   LoadResult result_;
   const std::string header_;
-  std::string line_;  // the kept start of a line that the last piece cut off
+  LineSplitter lines_;
   std::string unescaped_;
   std::vector<std::uint8_t> octets_;
 };

@@ -49,6 +49,14 @@ struct DecodeOutcome {
   bool Stored() const { return kind == Kind::kStored; }
 };
 
+// A packet as the decoder reads it out of the frame buffer, before it is stored.
+struct DecodedPacket {
+  RecordSet set = RecordSet::kPower;
+  FlightUnit unit = FlightUnit::kFu3;
+  FieldBytes fields{};
+  std::optional<RtcBytes> clock;  // RTC of the last telemetry packet, this one's own included
+};
+
 class Decoder {
  public:
   // The frame being decoded; the readers store each frame here before calling Decode.
@@ -62,8 +70,14 @@ class Decoder {
   // Decodes the packet in the buffer into the next record of its set.
   DecodeOutcome Decode(RecordStore& store);
 
+  // Decodes the packet in the buffer without a store, for a record set without a capacity: a
+  // telemetry packet's RTC becomes the last one, as Decode stores it.
+  std::optional<DecodedPacket> DecodePacket();
+
   // The RTC of the last telemetry packet decoded (either unit, any earlier load).
   const std::optional<RtcBytes>& LastTelemetryRtc() const { return lastTelemetryRtc_; }
+  // Restores it, for decoding that resumes in the middle of a timeline.
+  void SetLastTelemetryRtc(const std::optional<RtcBytes>& rtc) { lastTelemetryRtc_ = rtc; }
 
   // Packets dropped since the last reset because their set was full.
   int Skipped(RecordSet set) const { return skipped_[set == RecordSet::kPower ? 0 : 1]; }
@@ -75,6 +89,13 @@ class Decoder {
   std::size_t frameTimeLength_ = 0;
   std::optional<RtcBytes> lastTelemetryRtc_;
   std::array<int, 2> skipped_{0, 0};
+
+  struct Kind {
+    RecordSet set;
+    FlightUnit unit;
+  };
+  std::optional<Kind> PacketKind() const;
+  DecodedPacket Read(Kind kind);
 };
 
 }  // namespace korvenix

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,37 +60,63 @@ struct StoredRecord {
 };
 }  // namespace detail
 
-// Read access to one record.
+// A channel's raw field in the field bytes (big-endian, at its frame buffer position), and the
+// reverse.
+std::uint32_t RawField(const FieldBytes& fields, const Channel& channel);
+void SetRawField(FieldBytes& fields, const Channel& channel, std::uint32_t value);
+
+// What the store keeps of a packet, as it would keep it.
+detail::StoredRecord MakeStoredRecord(const PacketRecord& packet);
+
+// Read access to one record; valid while what holds the record keeps it.
 class Record {
  public:
-  explicit Record(const detail::StoredRecord& stored) : stored_(stored) {}
+  explicit Record(const detail::StoredRecord& stored) : stored_(&stored) {}
 
-  bool IsWritten() const { return stored_.unit != 0; }
-  FlightUnit Unit() const { return stored_.unit == 2 ? FlightUnit::kFu4 : FlightUnit::kFu3; }
+  bool IsWritten() const { return stored_->unit != 0; }
+  FlightUnit Unit() const { return stored_->unit == 2 ? FlightUnit::kFu4 : FlightUnit::kFu3; }
 
   // The channel's value as the decoder converts it; 0 for a record never written. Only the
   // channels of the record's own set are meaningful.
   double Value(int channel) const;
 
   // The reception time text (frameTime when the packet was decoded).
-  std::string_view TimeText() const { return {stored_.time.data(), stored_.timeLength}; }
+  std::string_view TimeText() const { return {stored_->time.data(), stored_->timeLength}; }
 
   // The RTC text current when the record was stored; empty when there was none.
   std::string ClockText() const;
   void AppendClockText(std::string& out) const;
 
  private:
-  const detail::StoredRecord& stored_;
+  const detail::StoredRecord* stored_;
 };
 
-class RecordStore {
+// Records read in order, one set at a time.
+class RecordReader {
+ public:
+  virtual ~RecordReader() = default;
+  // The next record; valid until the next call. None after the last.
+  virtual std::optional<Record> Next() = 0;
+};
+
+// The two record sets, whatever holds them: the store of a load, or a range of an archive.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  virtual int Count(RecordSet set) const = 0;
+  // The records of the set from number first (1-based) to its count.
+  virtual std::unique_ptr<RecordReader> Read(RecordSet set, int first) const = 0;
+};
+
+class RecordStore final : public RecordSource {
  public:
   explicit RecordStore(int capacity = kRecordCapacity);
 
   int Capacity() const { return capacity_; }
   bool IsRecordNumber(int n) const { return n >= 1 && n <= capacity_; }
 
-  int Count(RecordSet set) const { return counts_[Index(set)]; }
+  int Count(RecordSet set) const override { return counts_[Index(set)]; }
+  std::unique_ptr<RecordReader> Read(RecordSet set, int first) const override;
   bool IsFull(RecordSet set) const { return Count(set) >= capacity_; }
 
   // The open commands' reset: both counts to 0, records kept.

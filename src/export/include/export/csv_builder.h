@@ -10,6 +10,6 @@
 
 namespace korvenix {
 
-void WriteCsv(std::ostream& out, const RecordStore& store, char decimalSeparator);
+void WriteCsv(std::ostream& out, const RecordSource& records, char decimalSeparator);
 
 }  // namespace korvenix

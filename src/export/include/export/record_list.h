@@ -15,6 +15,6 @@ namespace korvenix {
 // digits, so a field never holds a separator or a line break.
 void AppendEscapedField(std::string& out, std::string_view text);
 
-void WriteRecordList(std::ostream& out, const RecordStore& store);
+void WriteRecordList(std::ostream& out, const RecordSource& records);
 
 }  // namespace korvenix

@@ -31,10 +31,10 @@ struct RecordRange {
 };
 
 // 1 to the largest count among the channels' sets.
-RecordRange SeriesRecords(const RecordStore& store, std::span<const int> channels);
+RecordRange SeriesRecords(const RecordSource& records, std::span<const int> channels);
 
 // The header, then the rows of the range that lie within SeriesRecords.
-void WriteSeriesCsv(std::ostream& out, const RecordStore& store, std::span<const int> channels,
+void WriteSeriesCsv(std::ostream& out, const RecordSource& records, std::span<const int> channels,
                     char decimalSeparator, RecordRange rows);
 
 // "SA2_V, 120,BATT1_TEMP": channels by name or index (FindChannel), separated by commas, blanks

@@ -29,6 +29,11 @@ struct GridTexts {
 GridTexts GridTextsOfRecord(const RecordStore& store, int recordNumber, std::string flightUnitLabel,
                             char decimalSeparator);
 
+// The same for records without a capacity (an archive's range): record n of each set from 1 on;
+// beyond a set's count its values read as a record never written (0), below 1 they stay empty.
+GridTexts GridTextsOfRecord(const RecordSource& records, int recordNumber,
+                            std::string flightUnitLabel, char decimalSeparator);
+
 void WriteTlmReport(std::ostream& out, const GridTexts& grid);
 
 }  // namespace korvenix

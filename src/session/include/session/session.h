@@ -20,6 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_records.h"
+#include "archive/import_inputs.h"
+#include "archive/sqlite_archive.h"
 #include "capture/load_result.h"
 #include "decoding/decoder.h"
 #include "decoding/dump_log.h"
@@ -105,6 +108,29 @@ class Session {
   LiveTallies Live() const;
   LiveChanges TakeLiveChanges();
 
+  // --- The station archive. Its commands throw ArchiveError for what the archive refuses.
+
+  // Opens the archive at location (created when write and nothing is there).
+  void OpenArchive(const std::string& location, const ArchiveOpenOptions& options);
+  bool HasArchive() const { return archive_ != nullptr; }
+  // Imports the inputs into the open archive, all or nothing.
+  ArchiveImportOutcome ImportIntoArchive(const ArchiveImportRequest& request);
+  // Removes what the source (by its number in the source list) brought; false: no such source.
+  bool ForgetArchiveSource(std::int64_t sourceId);
+  // Loads the archive's records within range into the store, as an open command loads a file:
+  // counts and skip tallies to 0, the dump replaced by the records' lines (server-log style);
+  // records beyond the store's capacity are counted as skipped. Exports read the store then.
+  LoadResult LoadArchiveRange(const TimeRange& range);
+  // The exports, the report and the summary read the archive's records within range from now on,
+  // numbered from 1 within it, instead of the store.
+  void ReadArchiveRange(const TimeRange& range);
+  WriteOutcome WritePassTable(const std::string& path) const;
+  WriteOutcome WriteStationTable(const std::string& path) const;
+  WriteOutcome WriteSourceList(const std::string& path) const;
+
+  // What the exports read: the archive's range when one is read, else the store.
+  const RecordSource& Records() const;
+
   // The file the exports are named after: the capture or log read last.
   const std::string& InputPath() const { return inputPath_; }
   void SetInputPath(std::string path) { inputPath_ = std::move(path); }
@@ -152,6 +178,8 @@ class Session {
   std::string inputPath_;
   std::vector<std::string> loadedInputs_;
   std::unique_ptr<LiveState> live_;
+  std::unique_ptr<ArchiveStorage> archive_;
+  std::unique_ptr<ArchiveRecords> archiveRecords_;
 };
 
 }  // namespace korvenix

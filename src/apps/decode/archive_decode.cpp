@@ -1,0 +1,152 @@
+#include "archive_decode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "batch_decode.h"
+#include "io/message_text.h"
+#include "io/stop_signals.h"
+
+namespace korvenix {
+namespace {
+
+constexpr std::string_view kProgram = "korvenix-decode: ";
+constexpr double kDefaultWaitSeconds = 600;
+
+std::string Escaped(std::string_view text) {
+  return EscapeControlCharacters(std::string(text));
+}
+
+ArchiveOpenOptions OpenOptions(const DecodeOptions& options, std::ostream& err) {
+  ArchiveOpenOptions open;
+  open.write = !options.inputs.empty() || options.forget.has_value();
+  const double seconds = options.waitSeconds.value_or(kDefaultWaitSeconds);
+  open.wait = std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
+  open.onWait = [&err, &options, seconds](const std::string& what) {
+    err << kProgram << Escaped(options.archivePath) << ": " << what << " (at most " << seconds
+        << " s)" << std::endl;
+  };
+  open.stopRequested = [] { return StopSignalReceived() != 0; };
+  return open;
+}
+
+void ReportKnownInputs(const ArchiveImportOutcome& outcome, std::ostream& err) {
+  for (const auto& known : outcome.alreadyImported) {
+    err << kProgram << Escaped(known.path) << ": already imported (the same content) as "
+        << Escaped(known.earlier.path) << " by station " << Escaped(known.earlier.station) << " on "
+        << known.earlier.importedAt << " UTC; nothing added\n";
+  }
+}
+
+void ReportImport(const ArchiveImportOutcome& outcome, const DecodeOptions& options,
+                  std::ostream& err) {
+  ReportKnownInputs(outcome, err);
+  const ImportTally& tally = outcome.tally;
+  if (tally.copies == 0 && !outcome.alreadyImported.empty() && outcome.framesRead == 0) return;
+  err << kProgram << "imported " << tally.copies << " frames (of " << outcome.framesRead
+      << " read) as station " << Escaped(options.station) << ": " << tally.newRecords
+      << " new records, " << tally.copiesOfKnown << " copies of records already there";
+  if (!tally.knownBy.empty()) {
+    err << " (heard by";
+    const char* separator = " ";
+    for (const auto& [station, count] : tally.knownBy) {
+      err << separator << Escaped(station) << " " << count;
+      separator = ", ";
+    }
+    err << ")";
+  }
+  err << ", " << tally.repeats << " repeated copies, " << tally.untimed
+      << " frames without a usable time";
+  if (outcome.tooLong > 0) err << "; " << outcome.tooLong << " frames too long to keep";
+  err << '\n';
+}
+
+// Imports the inputs; an exit status when the run ends here.
+std::optional<int> Import(Session& session, const DecodeOptions& options,
+                          const std::string& importedAt, std::ostream& err) {
+  ArchiveImportRequest request;
+  request.inputs = options.inputs;
+  std::sort(request.inputs.begin(), request.inputs.end());
+  request.serverLog = options.serverLog;
+  request.station = options.station;
+  request.importedAt = importedAt;
+  request.input.dashMeansStandardInput = true;
+  const ArchiveImportOutcome outcome = session.ImportIntoArchive(request);
+  if (outcome.interrupted) {
+    err << kProgram << "nothing imported\n";
+    return StoppedBySignal(StopSignalReceived(), err);
+  }
+  if (outcome.failedInput) {
+    err << kProgram << "cannot read " << Escaped(*outcome.failedInput) << ": " << outcome.failure
+        << "; nothing imported\n";
+    return kExitFileError;
+  }
+  ReportImport(outcome, options, err);
+  return std::nullopt;
+}
+
+bool WriteArchiveTables(const Session& session, const DecodeOptions& options, std::ostream& err) {
+  bool ok = true;
+  const auto write = [&](const std::string& path,
+                         WriteOutcome (Session::*writeTable)(const std::string&) const) {
+    if (path.empty()) return;
+    const WriteOutcome outcome = (session.*writeTable)(path);
+    if (!outcome.ok) {
+      err << kProgram << "cannot write " << Escaped(outcome.error) << '\n';
+      ok = false;
+    }
+  };
+  write(options.dumpPath, &Session::WriteDump);
+  write(options.passesPath, &Session::WritePassTable);
+  write(options.stationsPath, &Session::WriteStationTable);
+  write(options.sourcesPath, &Session::WriteSourceList);
+  return ok;
+}
+
+int Run(Session& session, const DecodeOptions& options, const std::string& importedAt,
+        std::ostream& err) {
+  session.OpenArchive(options.archivePath, OpenOptions(options, err));
+  if (options.forget) {
+    if (!session.ForgetArchiveSource(*options.forget)) {
+      err << kProgram << Escaped(options.archivePath) << ": no source " << *options.forget
+          << " (--sources lists them)\n";
+      return kExitFileError;
+    }
+    err << kProgram << "removed source " << *options.forget << " and what it brought\n";
+  }
+  if (!options.inputs.empty()) {
+    if (const auto status = Import(session, options, importedAt, err)) return *status;
+  }
+  session.ReadArchiveRange(TimeRange{options.from, options.to});
+  bool ok = WriteArchiveTables(session, options, err);
+  if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
+  ok &= WriteOutputs(session, options, err);
+  if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
+  ReportSummary(session, err);
+  return ok ? kExitSuccess : kExitFileError;
+}
+
+}  // namespace
+
+int RunArchiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err,
+                     const std::string& importedAt) {
+  Session session(BatchSessionOptions(decimalSeparator));
+  try {
+    return Run(session, options, importedAt, err);
+  } catch (const ArchiveError& error) {
+    if (error.Kind() == ArchiveErrorKind::kInterrupted && StopSignalReceived() != 0) {
+      err << kProgram << "nothing imported\n";
+      return StoppedBySignal(StopSignalReceived(), err);
+    }
+    if (error.Kind() == ArchiveErrorKind::kBusy) {
+      err << kProgram << Escaped(options.archivePath) << ": another writer held the archive for "
+          << "longer than the wait (--wait " << options.waitSeconds.value_or(kDefaultWaitSeconds)
+          << " s); gave up, nothing changed\n";
+      return kExitFileError;
+    }
+    err << kProgram << Escaped(error.what()) << '\n';
+    return kExitFileError;
+  }
+}
+
+}  // namespace korvenix
