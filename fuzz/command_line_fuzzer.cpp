@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "batch_decode.h"
+#include "capture/utc_time.h"
 #include "command_line.h"
 #include "fuzz_folder.h"
 #include "fuzz_support.h"
@@ -166,6 +167,21 @@ std::vector<std::string> ArgumentsFor(const DecodeOptions& options) {
         std::to_chars(seconds, seconds + sizeof seconds, options.duration->count());
     arguments.push_back("--duration=" + std::string(seconds, written.ptr));
   }
+  if (!options.archivePath.empty()) {
+    arguments.push_back("--archive=" + options.archivePath);
+    arguments.push_back("--station=" + options.station);
+    const auto time = [](std::int64_t t) {
+      return korvenix::FormatCivilTime(korvenix::CivilFromUnixSeconds(t));
+    };
+    if (options.from) arguments.push_back("--from=" + time(*options.from));
+    if (options.to) arguments.push_back("--to=" + time(*options.to));
+    if (options.forget) arguments.push_back("--forget=" + std::to_string(*options.forget));
+    if (options.waitSeconds) {
+      char seconds[64];
+      const auto written = std::to_chars(seconds, seconds + sizeof seconds, *options.waitSeconds);
+      arguments.push_back("--wait=" + std::string(seconds, written.ptr));
+    }
+  }
   arguments.emplace_back("--");
   arguments.insert(arguments.end(), options.inputs.begin(), options.inputs.end());
   return arguments;
@@ -181,7 +197,9 @@ bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
     if (a.*output.path != b.*output.path) return false;
   }
   return a.serverLog == b.serverLog && a.recordNumber == b.recordNumber && a.inputs == b.inputs &&
-         a.seriesChannels == b.seriesChannels && a.tnc == b.tnc && a.duration == b.duration;
+         a.seriesChannels == b.seriesChannels && a.tnc == b.tnc && a.duration == b.duration &&
+         a.archivePath == b.archivePath && a.station == b.station && a.from == b.from &&
+         a.to == b.to && a.forget == b.forget && a.waitSeconds == b.waitSeconds;
 }
 
 void RequireParse(const korvenix::CommandLine& line) {
@@ -191,10 +209,13 @@ void RequireParse(const korvenix::CommandLine& line) {
   }
   if (line.kind != CommandKind::kRun) return;
   const DecodeOptions& options = line.options;
-  Require(options.inputs.empty() == options.tnc.has_value(), "a run has inputs or a TNC");
-  Require(!options.serverLog || options.inputs.size() == 1, "--serverlog reads one input");
-  Require(options.recordNumber >= 1 && options.recordNumber <= korvenix::kRecordCapacity,
-          "the record number lies in the store");
+  if (options.archivePath.empty()) {
+    Require(options.inputs.empty() == options.tnc.has_value(), "a run has inputs or a TNC");
+    Require(!options.serverLog || options.inputs.size() == 1, "--serverlog reads one input");
+    Require(options.recordNumber <= korvenix::kRecordCapacity,
+            "the record number lies in the store");
+  }
+  Require(options.recordNumber >= 1, "a record number counts from 1");
   const korvenix::CommandLine again = Parse(ArgumentsFor(options));
   Require(again.kind == CommandKind::kRun && SameOptions(again.options, options),
           "options written back as arguments parse to the same options");
@@ -250,9 +271,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (korvenix::FindPathClash(line.options)) line.kind = CommandKind::kUsageError;
   }
-  // A live run would wait for a TNC on the network: its parse is checked, it is not run.
+  // A live run would wait for a TNC on the network, and an archive run keeps files of its own
+  // beside the outputs: their parse is checked, they are not run.
   const bool runs = line.kind == CommandKind::kRun && !line.options.tnc &&
-                    !NamesStandardStream(line.options) &&
+                    line.options.archivePath.empty() && !NamesStandardStream(line.options) &&
                     line.options.inputs.size() <= kMostInputsRun;
   if (!runs) {
     Require(korvenix::fuzzing::SnapshotOf(".") == folder.Inputs(),

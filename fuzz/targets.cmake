@@ -6,13 +6,14 @@
 # the libraries KORVENIX_FUZZ_LIBRARIES_NAME beside the core's.
 set(KORVENIX_FUZZ_TARGETS
   kiss_reader server_log conf_ini export
-  reader_chunks session_loads command_line path_rules window_texts atomic_writer)
+  reader_chunks session_loads command_line path_rules window_texts atomic_writer archive_reader)
 
 # heap_meter.cpp replaces operator new: only the target that measures the heap links it.
 set(KORVENIX_FUZZ_SOURCES_reader_chunks heap_meter.cpp)
 set(KORVENIX_FUZZ_LIBRARIES_command_line korvenix_decode_app korvenix_samplegen)
 set(KORVENIX_FUZZ_LIBRARIES_window_texts korvenix_window_logic)
 set(KORVENIX_FUZZ_LIBRARIES_path_rules korvenix_window_logic)
+set(KORVENIX_FUZZ_LIBRARIES_archive_reader korvenix_samplegen)
 
 # korvenix_add_fuzz_executable(EXECUTABLE NAME [extra source...]): the target NAME built as
 # EXECUTABLE from its sources and the extra ones, linked with what it needs.

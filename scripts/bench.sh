@@ -68,5 +68,8 @@ verdict BM_LiveEventLoopAnswer/iterations:500/manual_time 50
 echo "== whole process"
 bench/whole_process.sh "$build" "$whole_runs"
 
+echo "== station archive"
+bench/archive_process.sh "$build" "${ARCHIVE_RUNS:-5}"
+
 echo "== window start"
 bench/window_start.sh "$build" "$start_runs"

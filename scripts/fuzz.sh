@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 runs="${FUZZ_RUNS:--1}"
 targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export reader_chunks session_loads \
-  command_line path_rules window_texts atomic_writer}"
+  command_line path_rules window_texts atomic_writer archive_reader}"
 build="${FUZZ_BUILD:-build/fuzz}"
 if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
   count=$(wc -w <<<"$targets")
@@ -63,7 +63,7 @@ max_len() {
   case "$1" in
     server_log | session_loads) echo 4096 ;;
     reader_chunks) echo 8192 ;;
-    export | conf_ini | command_line | path_rules | atomic_writer) echo 1024 ;;
+    export | conf_ini | command_line | path_rules | atomic_writer | archive_reader) echo 1024 ;;
     *) echo 2048 ;;
   esac
 }

@@ -115,6 +115,12 @@ void ArchiveImport::BeginSource(const SourceInfo& source) {
   sourceFrames_ = 0;
 }
 
+void ArchiveImport::ContinueSource(const SourceInfo& source) {
+  stationId_ = storage_.StationId(source.station);
+  sourceId_ = source.id;
+  sourceFrames_ = source.frames;
+}
+
 void ArchiveImport::Add(const ReceivedCopy& copy) {
   Pending& pending = *pending_;
   const std::size_t offset = pending.bytes.size();

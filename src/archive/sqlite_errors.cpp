@@ -15,7 +15,8 @@ struct Wording {
 Wording WordingOf(int code) {
   switch (code & 0xFF) {
     case SQLITE_FULL:
-      return {ArchiveErrorKind::kFull, "the disk is full (or a size limit was reached)"};
+      return {ArchiveErrorKind::kFull,
+              "writing failed: the disk is full, or the file reached a size limit"};
     case SQLITE_READONLY:
     case SQLITE_PERM:
       return {ArchiveErrorKind::kReadOnly, "the archive cannot be written"};
@@ -37,7 +38,10 @@ Wording WordingOf(int code) {
 
 ArchiveError SqliteArchiveError(const std::string& path, const SQLite::Exception& error,
                                 int systemError) {
-  const bool noSpace = systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT;
+  // A write that stops short of a size limit or a full disk leaves no errno: SQLite then says
+  // only that the write failed.
+  const bool noSpace = systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT ||
+                       error.getExtendedErrorCode() == SQLITE_IOERR_WRITE;
   const Wording wording = noSpace ? WordingOf(SQLITE_FULL) : WordingOf(error.getErrorCode());
   std::string message = path + ": ";
   if (wording.text != nullptr) {

@@ -5,6 +5,7 @@
 
 #include "capture/ax25_address.h"
 #include "capture/hex_digits.h"
+#include "capture/reader_file.h"
 #include "capture/utc_time.h"
 
 namespace korvenix {
@@ -102,17 +103,7 @@ LoadResult ReadKissBytes(DecodeTarget target, std::span<const std::uint8_t> byte
 }
 
 LoadResult ReadKissFile(DecodeTarget target, const std::string& path, const InputOptions& options) {
-  KissCaptureReader reader(target);
-  const ReadOutcome outcome =
-      ReadFileInChunks(path, options, [&reader](auto chunk) { reader.Feed(chunk); });
-  reader.Finish();
-  LoadResult result = reader.Result();
-  if (!outcome.ok) {
-    result.readable = false;
-    result.error = outcome.error;
-    result.interrupted = outcome.interrupted;
-  }
-  return result;
+  return ReadFileThrough<KissCaptureReader>(target, path, options);
 }
 
 }  // namespace korvenix

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <vector>
 
 #include "capture/ax25_address.h"
 #include "capture/hex_digits.h"
 #include "capture/kiss_reader.h"
+#include "capture/reader_file.h"
 
 namespace korvenix {
 namespace {
@@ -67,24 +67,6 @@ void HexPairsToOctets(std::string_view hex, std::size_t maxOctets, std::vector<s
   for (std::size_t i = 0; i < count; ++i) out[i] = HexPairValue(hex[2 * i], hex[2 * i + 1]);
 }
 
-std::int32_t ParseHexNumber(std::string_view text) {
-  if (text.size() >= 2) {
-    const char letter = text[1];
-    const bool hexPrefix = (text[0] == '0' && (letter == 'x' || letter == 'X')) ||
-                           (text[0] == '&' && (letter == 'h' || letter == 'H'));
-    if (hexPrefix) text.remove_prefix(2);
-  }
-  constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  std::int64_t value = 0;
-  for (const char c : text) {
-    const int digit = HexValue(c);
-    if (digit < 0) break;
-    value = value * 16 + digit;
-    if (value > kLargest) return 0;  // too large for the result: a failure, and failures give 0
-  }
-  return static_cast<std::int32_t>(value);
-}
-
 std::uint8_t HexPairValue(char high, char low) {
   const int highValue = HexValue(high);
   if (highValue < 0) return 0;
@@ -138,17 +120,7 @@ LoadResult ReadServerLogText(DecodeTarget target, std::string_view text) {
 
 LoadResult ReadServerLogFile(DecodeTarget target, const std::string& path,
                              const InputOptions& options) {
-  ServerLogReader reader(target);
-  const ReadOutcome outcome =
-      ReadFileInChunks(path, options, [&reader](auto chunk) { reader.Feed(chunk); });
-  reader.Finish();
-  LoadResult result = reader.Result();
-  if (!outcome.ok) {
-    result.readable = false;
-    result.error = outcome.error;
-    result.interrupted = outcome.interrupted;
-  }
-  return result;
+  return ReadFileThrough<ServerLogReader>(target, path, options);
 }
 
 }  // namespace korvenix

@@ -86,7 +86,7 @@ bad time|--archive a.sqlite --from 17.03.2016|--from needs a UTC time
 to before from|--archive a.sqlite --from 2016-03-17T10:00:00 --to 2016-03-17T09:00:00|--to must come after --from
 forget with inputs|--archive a.sqlite --forget 1 x.log|--forget takes no INPUT
 archive on standard output|--archive -|--archive needs the path of an archive file
-big record without archive|--record 20000 x.log|--record needs a number from 1 to 10000 without --archive
+big record without archive|--record 20000 x.log|--record needs a number from 1 to 10000, not '20000'
 TABLE
     [ "$(cat out.csv)" = $'keep\r' ] || fail "out.csv was changed"
     ;;

@@ -35,7 +35,9 @@ std::vector<Copy> WithShortFrames(std::vector<Copy> copies,
 using Archive = ArchiveFixture;
 
 INSTANTIATE_TEST_SUITE_P(Backends, Archive, ::testing::ValuesIn(ArchiveBackends()),
-                         [](const auto& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& backend) {
+                           return backend.param;
+                         });
 
 TEST_P(Archive, ReadsBackAsTheLogItWasImportedFrom) {
   const auto pass = PassCopies(30, 10, 7);

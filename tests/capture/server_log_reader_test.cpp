@@ -46,51 +46,18 @@ TEST(SatelliteHeaderTest, EncodesTheCallsign) {
   EXPECT_EQ(SatelliteHeaderHex(), "886E92B48A4060886E92B48A40E103");
 }
 
-TEST(ParseHexNumberTest, ReadsHexDigitsUpToTheFirstOther) {
+TEST(HexPairValueTest, ReadsTwoHexDigitsOrTheFirstAlone) {
   struct Case {
     const char* text;
-    std::int32_t value;
+    std::uint8_t value;
   };
   const Case cases[] = {
-      {"00", 0},
-      {"0F", 15},
-      {"ab", 171},
-      {"FF", 255},
-      {"0X", 0},
-      {"0x", 0},
-      {"&H", 0},
-      {"&h", 0},
-      {"0x1F", 31},
-      {"0X1f", 31},
-      {"&HFF", 255},
-      {"&h10", 16},
-      {"1G", 1},
-      {"G1", 0},
-      {"", 0},
-      {"0", 0},
-      {"12 34", 18},
-      {" 12", 0},
-      {"7FFFFFFF", 2147483647},
-      {"80000000", 0},
-      {"123456789", 0},
-      {"000000000000001", 1},
-      {"0x", 0},
-      {"x1", 0},
-      {"\xC0\x31", 0},
+      {"00", 0},   {"0F", 15}, {"ab", 171}, {"AB", 171}, {"fF", 255}, {"90", 144}, {"A ", 10},
+      {"A\r", 10}, {"9G", 9},  {"0x", 0},   {"G1", 0},   {" 1", 0},   {"&H", 0},   {"\xC0\x31", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ParseHexNumber(c.text), c.value);
-  }
-}
-
-TEST(ParseHexNumberTest, PairValueAgreesForEveryTwoCharacters) {
-  for (int high = 0; high < 256; ++high) {
-    for (int low = 0; low < 256; ++low) {
-      const char text[2] = {static_cast<char>(high), static_cast<char>(low)};
-      ASSERT_EQ(HexPairValue(text[0], text[1]), ParseHexNumber(std::string_view(text, 2)))
-          << high << " " << low;
-    }
+    EXPECT_EQ(HexPairValue(c.text[0], c.text[1]), c.value);
   }
 }
 

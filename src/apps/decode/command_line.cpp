@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <set>
 
 #include "capture/utc_time.h"
@@ -89,12 +90,24 @@ constexpr double kLongestDurationSeconds = 366 * 24 * 3600;
 
 // Options whose value is no path: each reads its value into the options and says what is wrong
 // with it, or nothing.
+// Checked with the other options: an archive's range takes any record number.
 std::string ReadRecord(DecodeOptions& options, std::string_view value) {
+  options.recordText = value;
+  return {};
+}
+
+std::string RecordContradiction(DecodeOptions& options) {
+  if (!options.recordText) return {};
+  const std::string_view value = *options.recordText;
+  const int most = options.archivePath.empty() ? kRecordCapacity : INT_MAX;
   int& number = options.recordNumber;
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, number);
-  if (error == std::errc{} && stop == end && number >= 1) return {};
-  return "--record needs a record number from 1 on, not '" + std::string(value) + "'";
+  if (error == std::errc{} && stop == end && number >= 1 && number <= most) return {};
+  if (!options.archivePath.empty()) {
+    return "--record needs a record number from 1 on, not '" + std::string(value) + "'";
+  }
+  return "--record needs a number from 1 to 10000, not '" + std::string(value) + "'";
 }
 
 std::string ReadArchive(DecodeOptions& options, std::string_view value) {
@@ -216,9 +229,6 @@ std::string ArchiveContradiction(const DecodeOptions& options,
                                      std::pair{"--sources", &options.sourcesPath}}) {
       if (!path->empty()) return std::string(name) + " needs --archive";
     }
-    if (options.recordNumber > kRecordCapacity) {
-      return "--record needs a number from 1 to 10000 without --archive";
-    }
     return {};
   }
   if (options.from && options.to && *options.to <= *options.from) {
@@ -231,7 +241,8 @@ std::string ArchiveContradiction(const DecodeOptions& options,
 }
 
 // What the options given together cannot mean; empty when they can.
-std::string Contradiction(const DecodeOptions& options, const std::set<std::string_view>& given) {
+std::string Contradiction(DecodeOptions& options, const std::set<std::string_view>& given) {
+  if (std::string error = RecordContradiction(options); !error.empty()) return error;
   if (options.seriesPath.empty() != options.seriesChannels.empty()) {
     return "--series and --channels go together";
   }

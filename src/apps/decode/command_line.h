@@ -36,6 +36,7 @@ struct DecodeOptions {
   std::string seriesPath;           // empty: not written
   std::vector<int> seriesChannels;  // --channels: the series' columns, in the order given
   int recordNumber = 1;             // the record the TLM report shows, 1..10000 (archive: any)
+  std::optional<std::string> recordText;  // --record as given; checked with the other options
   std::vector<std::string> inputs;  // in the order given
 
   // The station archive: imports INPUT into it, and the outputs read it.

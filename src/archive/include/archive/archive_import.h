@@ -51,6 +51,10 @@ class ArchiveImport {
   // The copies added from now on belong to this source (its station is added when new).
   void BeginSource(const SourceInfo& source);
   void Add(const ReceivedCopy& copy);
+  // The copies added from now on belong to a source that an earlier transaction added (source.id,
+  // its frames so far in source.frames): a live link committed second by second.
+  void ContinueSource(const SourceInfo& source);
+  std::int64_t SourceId() const { return sourceId_; }
   // The source's count of frames and its size, once all of it is read.
   void EndSource(std::optional<std::int64_t> size);
 

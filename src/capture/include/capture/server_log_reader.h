@@ -21,14 +21,8 @@
 
 namespace korvenix {
 
-// Hex text to integer: optional "0x"/"&h" prefix (either case), digits up to the first non-hex
-// character; 0 when there are none.
-// Blanks are not skipped: they end the digits like any other character. Digits that add up to
-// more than 2147483647 make the whole text a failure, which gives 0 (leading zeros are fine).
-std::int32_t ParseHexNumber(std::string_view text);
-
-// The byte of two characters, exactly as ParseHexNumber reads a two-character text; the log
-// reader's inner loop uses this instead of building a text per byte.
+// The byte of two hex characters (either case). A second character that is no hex digit leaves
+// the first one's value ("A?" is 10); a first one that is none gives 0.
 std::uint8_t HexPairValue(char high, char low);
 
 // The log keeps the KISS escapes as hex pairs: "DBDC" stands for C0 and "DBDD" for DB. The scan

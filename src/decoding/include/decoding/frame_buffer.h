@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace korvenix {
 
@@ -33,24 +32,7 @@ class FrameBuffer {
   std::array<std::uint8_t, kFrameBufferSize + 1> bytes_{};  // index 0 unused
 };
 
-// What a caller shows in a message box when BytesToNumber is asked for a reversed range.
-inline constexpr std::string_view kRangeMessage =
-    "Start record can not be greater then End record...!";
-
-struct AssembledNumber {
-  double value = 0;
-  bool rangeError = false;  // last < first or first < 0: value is -1, the caller tells the user
-};
-
-// Assembles a number from bytes[first..last] of an array whose first index is lowerBound,
-// least significant byte first. last <= 0 means "to the array's upper bound". In signed mode the
-// last byte of a range of two or more has a negative weight (two's complement).
-// Gives -1 with rangeError for last < first or first < 0, and 0 when the range leaves the array.
-AssembledNumber BytesToNumber(std::span<const std::uint8_t> bytes, int lowerBound, int first,
-                              int last, bool isUnsigned);
-
-// Unsigned big-endian fields; the whole field lies within positions 1 to 512. Inline: the decoder
-// reads 153 of them per packet.
+// Unsigned big-endian fields; the whole field lies within positions 1 to 512.
 inline std::uint16_t ReadU16BE(const FrameBuffer& buffer, int position) {
   return static_cast<std::uint16_t>(buffer[position] << 8 | buffer[position + 1]);
 }

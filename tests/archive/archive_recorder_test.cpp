@@ -1,0 +1,110 @@
+// A live link recorded into an archive while it runs: committed second by second, waiting while
+// another writer holds the archive, and spilled into a file of its own past a bound.
+
+#include "archive/archive_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_test_support.h"
+
+namespace korvenix::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+class ArchiveRecorderTest : public SqliteArchiveFixture {
+ protected:
+  // The recorder's archive never waits: frames wait instead.
+  std::unique_ptr<ArchiveRecorder> Recorder(RecorderLimits limits = {}) {
+    ArchiveOpenOptions options;
+    options.write = true;
+    options.wait = milliseconds(0);
+    SourceInfo source;
+    source.station = "live";
+    source.kind = "live";
+    source.path = "127.0.0.1:8001";
+    source.importedAt = "2026-12-13 12:00:00";
+    return std::make_unique<ArchiveRecorder>(
+        OpenArchive(ArchivePath(), options), source,
+        [this](std::string& path) {
+          path = folder_.File("spilled.sqlite");
+          ArchiveOpenOptions spill;
+          spill.write = true;
+          return OpenArchive(path, spill);
+        },
+        limits);
+  }
+
+  static void Add(ArchiveRecorder& recorder, const std::vector<Copy>& copies, std::size_t first,
+                  std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+      recorder.Add(copies[i].frame, TimeText(copies[i].t), static_cast<std::int64_t>(i));
+    }
+  }
+
+  const std::vector<Copy> pass_ = PassCopies(18, 6, 21);
+  const Clock::time_point start_ = Clock::now();
+};
+
+TEST_F(ArchiveRecorderTest, CommitsAtMostOnceASecondAsOneSource) {
+  auto recorder = Recorder();
+  Add(*recorder, pass_, 0, 8);
+  EXPECT_TRUE(recorder->Flush(start_));
+  EXPECT_EQ(recorder->Tally().committed, 8);
+  Add(*recorder, pass_, 8, 16);
+  EXPECT_FALSE(recorder->Flush(start_ + milliseconds(500)));
+  EXPECT_EQ(recorder->Tally().held, 8);
+  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(1000)));
+  Add(*recorder, pass_, 16, pass_.size());
+  recorder->Flush(start_ + milliseconds(1200), true);
+  EXPECT_EQ(recorder->Tally().committed, 24);
+  EXPECT_EQ(recorder->Tally().held, 0);
+  recorder.reset();
+  EXPECT_EQ(Read(), DecodedLog(pass_));
+  const auto sources = Open(false)->Sources();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].frames, 24);
+  EXPECT_EQ(sources[0].kind, "live");
+}
+
+TEST_F(ArchiveRecorderTest, FramesWaitWhileAnotherWriterHoldsTheArchive) {
+  auto recorder = Recorder();
+  Add(*recorder, pass_, 0, 4);
+  recorder->Flush(start_);
+  auto holder = Open();
+  holder->BeginWrite();
+  Add(*recorder, pass_, 4, 12);
+  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(1000)));
+  EXPECT_EQ(recorder->Tally().committed, 4);
+  EXPECT_EQ(recorder->Tally().held, 8);
+  EXPECT_FALSE(recorder->Tally().waitingFor.empty());
+  holder->Rollback();
+  holder.reset();
+  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(2000)));
+  EXPECT_EQ(recorder->Tally().committed, 12);
+  EXPECT_TRUE(recorder->Tally().waitingFor.empty());
+  recorder.reset();
+  EXPECT_EQ(Read(), DecodedLog({pass_.begin(), pass_.begin() + 12}));
+}
+
+TEST_F(ArchiveRecorderTest, PastItsBoundWhatWaitsGoesIntoAFileOfItsOwn) {
+  RecorderLimits limits;
+  limits.mostHeldFrames = 5;
+  auto recorder = Recorder(limits);
+  auto holder = Open();
+  holder->BeginWrite();
+  Add(*recorder, pass_, 0, 8);
+  recorder->Flush(start_);
+  EXPECT_EQ(recorder->Tally().spilled, 8);
+  EXPECT_EQ(recorder->Tally().held, 0);
+  EXPECT_EQ(recorder->Tally().spillPath, folder_.File("spilled.sqlite"));
+  holder->Rollback();
+  recorder.reset();
+  ArchiveOpenOptions reading;
+  auto spilled = OpenArchive(folder_.File("spilled.sqlite"), reading);
+  EXPECT_EQ(ArchiveOutputs(*spilled), DecodedLog({pass_.begin(), pass_.begin() + 8}));
+}
+
+}  // namespace
+}  // namespace korvenix::testing
