@@ -11,7 +11,7 @@ generator="${1:-build/fuzz/bin/korvenix-samplegen}"
 corpus=fuzz/corpus
 
 targets=(kiss_reader export server_log conf_ini reader_chunks session_loads command_line path_rules
-  window_texts atomic_writer)
+  window_texts atomic_writer live_link)
 for target in "${targets[@]}"; do
   rm -rf "${corpus:?}/$target"
   mkdir -p "$corpus/$target"
@@ -121,3 +121,16 @@ printf '\x02dangling\0nowhere/y\0\x00dangling\0\x02hi\x02d2\0z\0\x00d2\0\x02hi' 
 printf '\x00big\0\x84abcd\x00big\0\x00' >"$writer/large-then-empty"
 printf '\x00%s\0\x01x' "$(printf 'n%.0s' $(seq 250))" >"$writer/long-name"
 printf '\x02l1\0l2\0\x02l2\0l1\0\x00l1\0\x01x\x03d\0\x00d\0\x01x' >"$writer/loop-and-folder"
+
+# live_link: the count of steps less one (byte 0), the steps (a piece size as in reader_chunks,
+# then what follows the piece: bits 0-1 seconds on the clock, bit 2 a lost connection, bit 3 lost
+# by the TNC closing it, bits 4-5 refused attempts before the next connection), the stream.
+link="$corpus/live_link"
+{ printf '\x00\xFF\x00'; cat "$kiss/pass-p6-t2-s5.kss"; } >"$link/whole-in-one-second"
+{ printf '\x00\x01\x00'; cat "$kiss/pass-p1-t1-s6-random.kss"; } >"$link/bytewise"
+{ printf '\x02\x47\x01\x0D\x2C\x50\x3D'; cat "$kiss/pass-p3-t1-s3.kss"; } >"$link/losses-and-refusals"
+{ printf '\x01\x0B\x05\x81\x02'; cat "$kiss/pass-p2-t2-s4-random.kss"; } >"$link/lost-within-frames"
+# As Dire Wolf sends: data frames without time stamps, which take the reception clock's time.
+without_stamps() { perl -0777 -pe 's/\xC0\x09[^\xC0]*\xC0//g' "$1"; }
+{ printf '\x01\x50\x01\x90\x06'; without_stamps "$kiss/pass-p6-t2-s5.kss"; } >"$link/tnc-stream"
+{ printf '\x00\x4D\x00'; without_stamps "$kiss/pass-p3-t1-s3.kss"; } >"$link/tnc-flood"

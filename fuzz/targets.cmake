@@ -6,7 +6,8 @@
 # the libraries KORVENIX_FUZZ_LIBRARIES_NAME beside the core's.
 set(KORVENIX_FUZZ_TARGETS
   kiss_reader server_log conf_ini export
-  reader_chunks session_loads command_line path_rules window_texts atomic_writer archive_reader)
+  reader_chunks session_loads command_line path_rules window_texts atomic_writer archive_reader
+  live_link)
 
 # heap_meter.cpp replaces operator new: only the target that measures the heap links it.
 set(KORVENIX_FUZZ_SOURCES_reader_chunks heap_meter.cpp)

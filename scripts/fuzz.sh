@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 runs="${FUZZ_RUNS:--1}"
 targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export reader_chunks session_loads \
-  command_line path_rules window_texts atomic_writer archive_reader}"
+  command_line path_rules window_texts atomic_writer archive_reader live_link}"
 build="${FUZZ_BUILD:-build/fuzz}"
 if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
   count=$(wc -w <<<"$targets")
@@ -41,7 +41,7 @@ build="$(cd "$build" && pwd)"
 # The dictionaries of a target, from fuzz/dict; libFuzzer takes one file, so they are joined.
 dictionaries() {
   case "$1" in
-    kiss_reader | export) echo kiss ;;
+    kiss_reader | export | live_link) echo kiss ;;
     reader_chunks) echo kiss server_log ;;
     session_loads) echo kiss server_log session_loads ;;
     *) echo "$1" ;;
@@ -56,12 +56,13 @@ dictionary() {
 
 # Longest input per target: room for several packets (a KISS packet takes about 210 bytes, a
 # log line about 390) and a frame beyond the 512-byte buffer, for pieces of up to 4 KiB over
-# them in reader_chunks, and for several loads in session_loads. Longer inputs find nothing new
+# them in reader_chunks, for several loads in session_loads and for a stream with its lost
+# connections in live_link (which writes a recording per input). Longer inputs find nothing new
 # and cost executions; the export target builds a CSV row per record, so it stays shortest, and
 # arguments, names and texts need little room.
 max_len() {
   case "$1" in
-    server_log | session_loads) echo 4096 ;;
+    server_log | session_loads | live_link) echo 4096 ;;
     reader_chunks) echo 8192 ;;
     export | conf_ini | command_line | path_rules | atomic_writer | archive_reader) echo 1024 ;;
     *) echo 2048 ;;

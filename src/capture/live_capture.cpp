@@ -7,20 +7,27 @@
 #include "capture/kiss_reader.h"
 
 namespace korvenix {
+namespace {
 
-void ReadReceivedFrame(DecodeTarget target, const ReceivedFrame& frame, LoadResult& result,
+void ReadAndRecord(DecodeTarget target, std::span<const std::uint8_t> frame, LoadResult& result,
+                   std::vector<std::uint8_t>* capture) {
+  ReadKissFrame(target, KissFrame{frame, frame.size()}, result);
+  if (capture != nullptr) AppendKissFrame(*capture, frame);
+}
+
+}  // namespace
+
+void LiveCapture::Read(DecodeTarget target, const ReceivedFrame& frame, LoadResult& result,
                        std::vector<std::uint8_t>* capture) {
-  std::array<std::uint8_t, 1 + kTimeTextCapacity> stampFrame{kTimeStampCommand};
-  const std::size_t timeLength = std::min(frame.time.size(), kTimeTextCapacity);
-  std::copy_n(frame.time.begin(), timeLength, stampFrame.begin() + 1);
-  const std::span<const std::uint8_t> stamp(stampFrame.data(), 1 + timeLength);
-
-  ReadKissFrame(target, KissFrame{stamp, stamp.size()}, result);
-  ReadKissFrame(target, KissFrame{frame.frame, frame.frame.size()}, result);
-  if (capture != nullptr) {
-    AppendKissFrame(*capture, stamp);
-    AppendKissFrame(*capture, frame.frame);
+  // A capture's time text holds kTimeTextCapacity characters: what lies beyond changes nothing.
+  const std::string_view time = frame.time.substr(0, kTimeTextCapacity);
+  if (stampedTime_ != time) {
+    std::array<std::uint8_t, 1 + kTimeTextCapacity> stamp{kTimeStampCommand};
+    std::copy(time.begin(), time.end(), stamp.begin() + 1);
+    ReadAndRecord(target, std::span(stamp.data(), 1 + time.size()), result, capture);
+    stampedTime_ = time;
   }
+  ReadAndRecord(target, frame.frame, result, capture);
 }
 
 }  // namespace korvenix

@@ -1,6 +1,7 @@
 #include "io/append_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,6 +83,18 @@ WriteOutcome AppendFile::Close() {
   const int closed = ::close(fd_);
   fd_ = -1;
   return closed == 0 || errno == EINTR ? WriteOutcome{} : Failure(path_, errno);
+}
+
+void AppendFile::Remove() {
+  if (fd_ < 0) return;
+  struct stat opened {};
+  struct stat named {};
+  const bool same = ::fstat(fd_, &opened) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+  pending_.clear();
+  ::close(fd_);
+  fd_ = -1;
+  if (same) ::unlink(path_.c_str());
 }
 
 }  // namespace korvenix

@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace korvenix {
@@ -58,6 +61,23 @@ bool IsPermanent(int lookupStatus) {
     default:
       return true;
   }
+}
+
+// The address's bytes, for IPv4 and IPv6; nothing for other families.
+std::optional<IpAddress> AddressOf(const addrinfo& address) {
+  IpAddress ip;
+  if (address.ai_family == AF_INET) {
+    const auto& in = *reinterpret_cast<const sockaddr_in*>(address.ai_addr);
+    ip.size = sizeof in.sin_addr;
+    std::memcpy(ip.bytes.data(), &in.sin_addr, ip.size);
+  } else if (address.ai_family == AF_INET6) {
+    const auto& in6 = *reinterpret_cast<const sockaddr_in6*>(address.ai_addr);
+    ip.size = sizeof in6.sin6_addr;
+    std::memcpy(ip.bytes.data(), &in6.sin6_addr, ip.size);
+  } else {
+    return std::nullopt;
+  }
+  return ip;
 }
 
 Reception Received(Reception::Kind kind, std::size_t size = 0, std::string error = {}) {
@@ -146,11 +166,16 @@ ConnectOutcome TcpConnection::Connect(const std::string& host, std::uint16_t por
   failure.ok = false;
   failure.error = "no address";
   for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+    if (const auto ip = AddressOf(*address)) failure.addresses.push_back(*ip);
+  }
+  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
     const int fd = ConnectTo(*address, deadline, stop, failure);
     if (fd >= 0) {
       TurnOnKeepAlive(fd);
       fd_ = fd;
-      return {};
+      ConnectOutcome connected;
+      connected.addresses = std::move(failure.addresses);
+      return connected;
     }
     if (failure.stopped || Clock::now() >= deadline) break;
   }

@@ -2,10 +2,10 @@
 // What Session keeps of a live session (see live_session.cpp).
 
 #include <string>
-#include <vector>
 
 #include "capture/kiss_stream_receiver.h"
-#include "io/append_file.h"
+#include "capture/live_capture.h"
+#include "capture_recording.h"
 #include "session/session.h"
 
 namespace korvenix {
@@ -19,18 +19,15 @@ struct LiveMark {
   bool recordingFailed = false;
 };
 
+// The way of the bytes: receiver -> frames with their reception time -> capture frames, which
+// the decoder and the recording both take.
 struct Session::LiveState {
   bool running = false;
   KissStreamReceiver receiver;
-  AppendFile recording;
-  std::vector<std::uint8_t> captureBytes;  // of one feed, on their way to the recording
+  LiveCapture capture;
+  CaptureRecording recording;
   int packetsDecoded = 0;
-  std::string recordingError;
   LiveMark mark;
-
-  void NoteRecordingFailure(const WriteOutcome& outcome) {
-    if (!outcome.ok && recordingError.empty()) recordingError = outcome.error;
-  }
 };
 
 }  // namespace korvenix

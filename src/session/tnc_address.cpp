@@ -1,7 +1,9 @@
 #include "session/tnc_address.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <span>
 
 namespace korvenix {
 namespace {
@@ -22,7 +24,50 @@ bool IsHostText(std::string_view host) {
          std::all_of(host.begin(), host.end(), [](char c) { return c > ' ' && c < '\x7F'; });
 }
 
+struct AddressRange {
+  std::array<std::uint8_t, 4> prefix;
+  int bits;
+};
+
+// IPv4 ranges of this host and of private networks.
+constexpr AddressRange kNearbyIpv4[] = {
+    {{0, 0, 0, 0}, 8},     {{127, 0, 0, 0}, 8},    {{10, 0, 0, 0}, 8},
+    {{172, 16, 0, 0}, 12}, {{192, 168, 0, 0}, 16}, {{169, 254, 0, 0}, 16},
+};
+
+bool InRange(std::span<const std::uint8_t> address, std::span<const std::uint8_t> prefix,
+             int bits) {
+  for (std::size_t i = 0; bits > 0; ++i, bits -= 8) {
+    const auto mask = static_cast<std::uint8_t>(bits >= 8 ? 0xFF : 0xFF << (8 - bits));
+    if ((address[i] & mask) != (prefix[i] & mask)) return false;
+  }
+  return true;
+}
+
+bool IsNearbyIpv4(std::span<const std::uint8_t> address) {
+  return std::any_of(std::begin(kNearbyIpv4), std::end(kNearbyIpv4),
+                     [&](const AddressRange& r) { return InRange(address, r.prefix, r.bits); });
+}
+
+bool IsNearbyIpv6(std::span<const std::uint8_t> address) {
+  constexpr std::array<std::uint8_t, 12> kMappedIpv4{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (InRange(address, kMappedIpv4, 96)) return IsNearbyIpv4(address.subspan(12));
+  const bool unspecifiedOrLoopback =
+      std::all_of(address.begin(), address.end() - 1, [](std::uint8_t b) { return b == 0; }) &&
+      address.back() <= 1;
+  constexpr std::array<std::uint8_t, 2> kLinkLocal{0xFE, 0x80};
+  constexpr std::array<std::uint8_t, 1> kUniqueLocal{0xFC};
+  return unspecifiedOrLoopback || InRange(address, kLinkLocal, 10) ||
+         InRange(address, kUniqueLocal, 7);
+}
+
 }  // namespace
+
+bool IsNearbyAddress(const IpAddress& address) {
+  if (address.size == 4) return IsNearbyIpv4(address.Bytes());
+  if (address.size == 16) return IsNearbyIpv6(address.Bytes());
+  return false;
+}
 
 std::optional<TncAddress> ParseTncAddress(std::string_view text) {
   std::string_view host = text;

@@ -4,12 +4,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolButton>
 
+#include "session/link_texts.h"
 #include "window/main_window.h"
 #include "window/tnc_link.h"
-#include "window_logic/link_texts.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -28,6 +31,24 @@ void Remember(const TncChoice& choice) {
   settings.setValue(kFolderKey, choice.folder);
 }
 
+// A button at the end of the status line, hidden until it is needed. The status line is found by
+// its name in the window's design, "Text4".
+QToolButton* AddReconnectButton(Form1& form, QLineEdit*& statusLine) {
+  statusLine = form.findChild<QLineEdit*>(QStringLiteral("Text4"));
+  auto* button = new QToolButton(statusLine != nullptr ? statusLine : static_cast<QWidget*>(&form));
+  button->setObjectName("ReconnectNow");
+  button->setText("Reconnect now");
+  button->setCursor(Qt::ArrowCursor);
+  button->hide();
+  if (statusLine != nullptr) {
+    auto* layout = new QHBoxLayout(statusLine);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(button);
+  }
+  return button;
+}
+
 }  // namespace
 
 std::optional<TncAddress> TncAddressOf(const TncChoice& choice) {
@@ -41,15 +62,19 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
       form_(form),
       session_(session),
       dialogs_(dialogs),
-      link_(new TncLink(session, this)),
+      link_(new TncSocketLink(session, this)),
       refresh_(this),
       connect_(form.AddFileCommand("Connect to &TNC\u2026", [this] { Connect_Click(); })),
-      disconnect_(form.AddFileCommand("&Disconnect", [this] { Disconnect_Click(); })) {
+      reconnect_(form.AddFileCommand("Reconnect &Now", [this] { ReconnectNow(); })),
+      disconnect_(form.AddFileCommand("&Disconnect", [this] { Disconnect_Click(); })),
+      reconnectButton_(AddReconnectButton(form, statusLine_)) {
   connect_->setObjectName("MnuConnectTnc");
+  reconnect_->setObjectName("MnuReconnect");
   disconnect_->setObjectName("MnuDisconnect");
+  connect(reconnectButton_, &QToolButton::clicked, this, [this] { ReconnectNow(); });
   refresh_.setInterval(kLiveRefreshInterval);
   connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
-  connect(link_, &TncLink::PhaseChanged, this, [this] { ShowLinkStatus(); });
+  connect(link_, &TncSocketLink::StatusChanged, this, [this] { ShowLinkStatus(); });
   connect(&form, &Form1::OpenCommandStarts, this, [this] { Disconnect_Click(); });
   form.installEventFilter(this);
   UpdateCommands();
@@ -58,8 +83,7 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
 // The window is going away: nothing may be shown any more, but the recording is closed.
 TncCommands::~TncCommands() {
   link_->disconnect(this);
-  link_->Stop();
-  session_.EndLive();
+  EndSession();
 }
 
 void TncCommands::Connect_Click() {
@@ -82,14 +106,17 @@ void TncCommands::Connect_Click() {
 
 void TncCommands::Disconnect_Click() {
   if (!session_.IsLive()) return;
-  link_->Stop();
+  EndSession();
   refresh_.stop();
   Refresh();  // what arrived before the link closed
-  session_.EndLive();
   const LiveTallies tallies = session_.Live();
   ShowStatus(
       DisconnectedText(tallies.packetsDecoded, session_.InputPath(), tallies.recordingError));
   UpdateCommands();
+}
+
+void TncCommands::ReconnectNow() {
+  link_->ReconnectNow();
 }
 
 bool TncCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -125,6 +152,7 @@ void TncCommands::Refresh() {
 
 // Only a changed text is shown: an export's message stays until the link has news.
 void TncCommands::ShowLinkStatus() {
+  UpdateCommands();
   if (!link_->IsActive()) return;
   const QString text =
       QString::fromStdString(LiveStatusText(link_->Status(), session_.Live().recordingError));
@@ -138,10 +166,30 @@ void TncCommands::ShowStatus(const std::string& text) {
   form_.ShowStatus(QString::fromStdString(text));
 }
 
+// The status line's text leaves room for the button while it is shown.
 void TncCommands::UpdateCommands() {
   const bool live = session_.IsLive();
+  const bool waiting = link_->CanReconnectNow();
   connect_->setEnabled(!live);
+  reconnect_->setEnabled(waiting);
   disconnect_->setEnabled(live);
+  if (reconnectButton_->isHidden() != waiting) return;
+  reconnectButton_->setVisible(waiting);
+  if (statusLine_ == nullptr) return;
+  QMargins margins = statusLine_->textMargins();
+  margins.setRight(waiting ? reconnectButton_->sizeHint().width() : 0);
+  statusLine_->setTextMargins(margins);
+}
+
+// The recording stays, unless the link never connected: then nothing came to keep.
+void TncCommands::EndSession() {
+  const bool connected = link_->EverConnected();
+  link_->Stop();
+  if (connected) {
+    session_.EndLive();
+  } else {
+    session_.AbandonLive();
+  }
 }
 
 }  // namespace korvenix

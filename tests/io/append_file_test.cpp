@@ -63,6 +63,32 @@ TEST(AppendFileTest, NeverWritesIntoWhatIsThereAlready) {
             folder.File("none/x.kss") + ": No such file or directory");
 }
 
+// Remove takes away the file it made, and nothing that took its name since.
+TEST(AppendFileTest, RemoveTakesAwayOnlyTheFileItMade) {
+  TempFolder folder;
+  const std::string path = folder.File("pass.kss");
+  AppendFile made;
+  ASSERT_TRUE(made.Create(path).ok);
+  made.Append(BytesOf("pending"));
+  made.Remove();
+  EXPECT_FALSE(made.IsOpen());
+  EXPECT_FALSE(fs::exists(path));
+
+  AppendFile replaced;
+  ASSERT_TRUE(replaced.Create(path).ok);
+  fs::rename(path, folder.File("moved.kss"));
+  WriteWholeFile(path, "another's");
+  replaced.Remove();
+  EXPECT_EQ(ReadWholeFile(path), "another's");
+  EXPECT_TRUE(fs::exists(folder.File("moved.kss")));
+
+  AppendFile closed;
+  ASSERT_TRUE(closed.Create(folder.File("closed.kss")).ok);
+  ASSERT_TRUE(closed.Close().ok);
+  closed.Remove();
+  EXPECT_TRUE(fs::exists(folder.File("closed.kss")));
+}
+
 TEST(AppendFileTest, AFailedFlushSaysWhyAndEndsTheFile) {
   TempFolder folder;
   const std::string path = folder.File("pass.kss");

@@ -50,6 +50,7 @@ TEST(TcpConnectionTest, ReceivesWhatThePeerSendsUntilItCloses) {
     const ConnectOutcome outcome =
         connection.Connect(host, static_cast<std::uint16_t>(peer.Port()), kPatience, Never);
     ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_FALSE(outcome.addresses.empty());
     const Received received = ReceiveAll(connection);
     EXPECT_EQ(received.bytes, message);
     EXPECT_EQ(received.end, Reception::Kind::kClosed);
@@ -64,6 +65,10 @@ TEST(TcpConnectionTest, SaysWhyItCannotConnectAndWhetherTryingAgainCanHelp) {
   EXPECT_FALSE(refused.permanent);
   EXPECT_EQ(refused.error, "Connection refused");
   EXPECT_FALSE(connection.IsOpen());
+  ASSERT_EQ(refused.addresses.size(), 1u);  // the addresses tried, for the retry delays
+  const std::span<const std::uint8_t> tried = refused.addresses[0].Bytes();
+  EXPECT_EQ(std::vector<std::uint8_t>(tried.begin(), tried.end()),
+            (std::vector<std::uint8_t>{127, 0, 0, 1}));
 
   // ".invalid" never resolves (RFC 2606); without any name service the lookup may only fail
   // for the time being, and is then worth another try.

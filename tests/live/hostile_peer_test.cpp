@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,22 +51,36 @@ Bytes PowerPacket(int sequence) {
   return frame;
 }
 
-TEST(HostilePeerTest, APeerThatNeverAnswersIsTriedAgainUntilTheTimeIsOver) {
+// A run that never connected is a failed input: the outputs of an earlier run stay as they were,
+// and no recording is left behind.
+TEST(HostilePeerTest, APeerThatNeverAnswersIsTriedAgainUntilTheTimeIsOverAndNothingIsWritten) {
   TempFolder folder;
+  const std::filesystem::path recordings = folder.path() / "passes";
+  std::filesystem::create_directory(recordings);
+  for (const char* output : {"keep.csv", "keep.dump"}) {
+    testing::WriteWholeFile(folder.File(output), "an earlier run's\n");
+  }
   const std::string tnc = Tnc(testing::UnusedPort());
   const Finished refused =
-      RunDecoder(folder, {"--tnc", tnc, "--duration", "1.2", "--csv", "out.csv"});
+      RunDecoder(folder, {"--tnc", tnc, "--duration", "1.2", "--csv", "keep.csv", "--dump",
+                          "keep.dump", "--save-capture", "passes"});
   EXPECT_EQ(refused.exitCode, 1) << refused.log;
   EXPECT_EQ(CountOf(refused.log, "connecting to " + tnc), 2u) << refused.log;
   EXPECT_NE(refused.log.find("cannot connect to " + tnc + ": Connection refused; retrying in 1 s"),
             std::string::npos);
   EXPECT_NE(refused.log.find("cannot connect to " + tnc + ": Connection refused\n"),
             std::string::npos);
-  EXPECT_TRUE(ReadWholeFile(folder.File("out.csv")).starts_with(kCsvHeaderStart));
+  for (const char* output : {"keep.csv", "keep.dump"}) {
+    EXPECT_EQ(ReadWholeFile(folder.File(output)), "an earlier run's\n") << output;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(recordings));
 
-  const Finished unknown = RunDecoder(folder, {"--tnc", "nosuch.invalid:8001", "--duration", "1"});
+  const Finished unknown = RunDecoder(folder, {"--tnc", "nosuch.invalid:8001", "--duration", "1",
+                                               "--csv", "keep.csv", "--save-capture", "new.kss"});
   EXPECT_EQ(unknown.exitCode, 1) << unknown.log;
   EXPECT_NE(unknown.log.find("cannot connect to nosuch.invalid:8001: "), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(folder.File("keep.csv")), "an earlier run's\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("new.kss")));
 }
 
 TEST(HostilePeerTest, ASilentPeerKeepsTheRunUntilTheTimeIsOverOrAStopSignal) {
@@ -77,12 +92,16 @@ TEST(HostilePeerTest, ASilentPeerKeepsTheRunUntilTheTimeIsOverOrAStopSignal) {
             std::string::npos)
       << timed.log;
 
-  DecoderRun endless(folder.path(), {"--tnc", Tnc(silent.Port()), "--csv", "out.csv"});
+  // A run that connected writes its outputs, over those of an earlier run, though empty.
+  testing::WriteWholeFile(folder.File("out.csv"), "an earlier run's\n");
+  DecoderRun endless(folder.path(), {"--tnc", Tnc(silent.Port()), "--csv", "out.csv",
+                                     "--save-capture", "pass.kss"});
   ASSERT_TRUE(endless.WaitForLog("connected to", 1, kRunTimeout)) << endless.Log();
   ::kill(endless.Pid(), SIGINT);
   EXPECT_EQ(endless.WaitForExit(kRunTimeout), 0) << endless.Log();
   EXPECT_NE(endless.Log().find("reception ended by signal 2"), std::string::npos);
   EXPECT_TRUE(ReadWholeFile(folder.File("out.csv")).starts_with(kCsvHeaderStart));
+  EXPECT_TRUE(std::filesystem::exists(folder.File("pass.kss")));
 }
 
 TEST(HostilePeerTest, NoiseIsFramedAsTheReceiverFramesIt) {

@@ -189,6 +189,90 @@ TEST(LiveSessionTest, TheRecordingReadsBackToWhatTheLiveSessionShowed) {
   EXPECT_EQ(ViewOf(readBack, folder, "file"), ViewOf(live, folder, "live"));
 }
 
+// A time stamp goes into the recording, and through the decoder, only when the time that the
+// records show changes: a flood of small frames is recorded at the size it arrived.
+TEST(LiveSessionTest, ATimeStampIsRecordedOnlyWhenTheReceptionTimeChanges) {
+  TempFolder folder;
+  Session live;
+  ASSERT_TRUE(live.StartLive(folder.File("pass.kss"), kStart).ok);
+  SampleOptions options;
+  options.powerPackets = 5;
+  options.telemetryPackets = 1;
+  const std::vector<SamplePacket> pass = MakeSamplePass(options);
+  std::vector<Bytes> frames;
+  for (const SamplePacket& packet : pass) frames.push_back(Framed(0x00, packet.frame));
+
+  live.FeedLive(frames[0], kStart);
+  live.FeedLive(frames[1], kStart);  // the same second: no stamp
+  live.FeedLive(frames[2], kStart + 1);
+  Bytes stamped = Framed(9, "2024-01-02 03:04:06");  // the TNC's own stamp, the same time
+  Append(stamped, frames[3]);
+  Append(stamped, Framed(9, "2016-03-17 09:05:00 and more"));  // beyond 19 characters
+  Append(stamped, frames[4]);
+  Append(stamped, Framed(9, "2016-03-17 09:05:00"));  // the same 19 characters
+  Append(stamped, frames[5]);
+  live.FeedLive(stamped, kStart + 1);
+  ASSERT_TRUE(live.EndLive().ok);
+
+  Bytes expected = Framed(9, "2024-01-02 03:04:05");
+  Append(expected, frames[0]);
+  Append(expected, frames[1]);
+  Append(expected, Framed(9, "2024-01-02 03:04:06"));
+  Append(expected, frames[2]);
+  Append(expected, frames[3]);
+  Append(expected, Framed(9, "2016-03-17 09:05:00"));
+  Append(expected, frames[4]);
+  Append(expected, frames[5]);
+  const std::string recording = ReadWholeFile(live.InputPath());
+  EXPECT_EQ(Bytes(recording.begin(), recording.end()), expected);
+
+  Session readBack;
+  ASSERT_TRUE(readBack.LoadKissFile(live.InputPath()).readable);
+  const SessionView view = ViewOf(live, folder, "live");
+  EXPECT_EQ(ViewOf(readBack, folder, "file"), view);
+  EXPECT_NE(view.records.find("2024-01-02 03:04:05"), std::string::npos);
+  EXPECT_NE(view.records.find("2016-03-17 09:05:00"), std::string::npos);
+}
+
+TEST(LiveSessionTest, AFloodOfSmallFramesIsRecordedAtTheSizeItArrived) {
+  TempFolder folder;
+  Session live;
+  ASSERT_TRUE(live.StartLive(folder.File("flood.kss"), kStart).ok);
+  Bytes received;
+  for (int i = 0; i < 1000; ++i) Append(received, Framed(0x00, Bytes(20, 0x41)));
+  std::size_t at = 0;
+  for (int second = 0; second < 4; ++second) {
+    const std::size_t quarter = received.size() / 4;
+    live.FeedLive(std::span(received).subspan(at, quarter), kStart + second);
+    at += quarter;
+  }
+  ASSERT_TRUE(live.EndLive().ok);
+  const std::size_t stamps = 4 * Framed(9, "2024-01-02 03:04:05").size();
+  EXPECT_EQ(ReadWholeFile(live.InputPath()).size(), received.size() + stamps);
+}
+
+// A session whose link never connected leaves no recording behind, and no input file.
+TEST(LiveSessionTest, AnAbandonedSessionRemovesItsRecordingOnlyWhenNothingWasRecorded) {
+  TempFolder folder;
+  Session never;
+  ASSERT_TRUE(never.StartLive(folder.path().string(), kStart).ok);
+  const std::string path = never.InputPath();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  never.AbandonLive();
+  EXPECT_FALSE(never.IsLive());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(never.InputPath(), "");
+  EXPECT_TRUE(never.LoadedInputs().empty());
+
+  Session fed;
+  ASSERT_TRUE(fed.StartLive(folder.File("fed.kss"), kStart).ok);
+  fed.FeedLive(Framed(0x00, MakeUiFrame(Bytes{0x01})), kStart);
+  fed.AbandonLive();
+  EXPECT_FALSE(fed.IsLive());
+  EXPECT_EQ(fed.InputPath(), folder.File("fed.kss"));
+  EXPECT_FALSE(ReadWholeFile(folder.File("fed.kss")).empty());
+}
+
 TEST(LiveSessionTest, ChangesAreToldOnceEach) {
   TempFolder folder;
   Session session;

@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "capture/kiss_encoder.h"
@@ -125,8 +126,9 @@ class LiveWindowTest : public QObject {
     QVERIFY(tnc.listen(QHostAddress::LocalHost));
     QCOMPARE(MenuTexts(form->FileMenu()),
              (QStringList{"&Open KISS File", "Open &Serverlog", "Connect to &TNC\u2026",
-                          "&Disconnect", "-", "Open &Recent", "-", "E&xit"}));
+                          "Reconnect &Now", "&Disconnect", "-", "Open &Recent", "-", "E&xit"}));
     QVERIFY(Connect()->isEnabled());
+    QVERIFY(!Reconnect()->isEnabled());
     QVERIFY(!Disconnect()->isEnabled());
 
     Connect()->trigger();  // the user cancels
@@ -148,6 +150,8 @@ class LiveWindowTest : public QObject {
                 .match(recording.fileName())
                 .hasMatch());
     QTRY_COMPARE(w().Text4()->FullText(), Connected(tnc.serverPort(), 0));
+    QVERIFY(!Reconnect()->isEnabled());
+    QVERIFY(ReconnectButton()->isHidden());
     QTRY_VERIFY(tnc.hasPendingConnections());
     tnc.nextPendingConnection()->write(AsQBytes(PowerFrames(1, 2)));
     QTRY_COMPARE(w().Text2()->text(), QString("#2 / 2"));
@@ -244,6 +248,60 @@ class LiveWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w().Text4()->FullText(), refused + "; retrying in 2 s",
                               kRetryTimeout);
     QVERIFY(session->IsLive());
+
+    // Nothing ever came: the session leaves no recording.
+    const QString recording = QString::fromStdString(session->InputPath());
+    QVERIFY(QFileInfo::exists(recording));
+    Disconnect()->trigger();
+    QVERIFY(!QFileInfo::exists(recording));
+    QCOMPARE(w().Text4()->FullText(), QString("disconnected: 0 packets"));
+    QCOMPARE(session->InputPath(), std::string());
+  }
+
+  // A name that does not resolve is not tried again by itself; the user still may. (".invalid"
+  // never resolves; without any name service the lookup may only fail for the time being.)
+  void aNameThatDoesNotResolveWaitsForTheUser() {
+    dialogs->tncAnswer = TncChoice{"nosuch.invalid", 8001, folder->path()};
+    Connect()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Reconnect()->isEnabled(), kRetryTimeout);
+    const QString text = w().Text4()->FullText();
+    QVERIFY2(text.startsWith("cannot connect to nosuch.invalid:8001: "), qPrintable(text));
+    if (text.contains("retrying")) QSKIP("no name service here to say that the name is unknown");
+    QCOMPARE(text, QString("cannot connect to nosuch.invalid:8001: Host not found"));
+    QVERIFY(!ReconnectButton()->isHidden());
+  }
+
+  // While the link waits to try again, Reconnect Now tries at once, from the menu or from the
+  // button at the end of the status line, which is there only while the link waits.
+  void reconnectNowTriesAtOnceWhileTheLinkWaits_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("from the menu") << true;
+    QTest::newRow("from the status line") << false;
+  }
+  void reconnectNowTriesAtOnceWhileTheLinkWaits() {
+    QFETCH(bool, fromMenu);
+    QTcpServer tnc;
+    QVERIFY(tnc.listen(QHostAddress::LocalHost));
+    const quint16 port = tnc.serverPort();
+    tnc.close();
+    ConnectTo(port, folder->path());
+    QTRY_VERIFY(w().Text4()->FullText().endsWith("; retrying in 1 s"));
+    QVERIFY(Reconnect()->isEnabled());
+    QVERIFY(!ReconnectButton()->isHidden());
+    QCOMPARE(ReconnectButton()->text(), QString("Reconnect now"));
+    QVERIFY(w().Text4()->textMargins().right() >= ReconnectButton()->sizeHint().width());
+
+    QVERIFY(tnc.listen(QHostAddress::LocalHost, port));
+    if (fromMenu) {
+      Reconnect()->trigger();
+    } else {
+      QTest::mouseClick(ReconnectButton(), Qt::LeftButton);
+    }
+    QCOMPARE(w().Text4()->FullText(), QStringLiteral("connecting to 127.0.0.1:%1").arg(port));
+    QVERIFY(!Reconnect()->isEnabled());
+    QVERIFY(ReconnectButton()->isHidden());
+    QCOMPARE(w().Text4()->textMargins().right(), 0);
+    QTRY_COMPARE(w().Text4()->FullText(), Connected(port, 0));
   }
 
   // The first connection ends within a frame: that half is dropped, the link is made again, and
@@ -346,6 +404,8 @@ class LiveWindowTest : public QObject {
 
  private:
   QAction* Connect() const { return w().Action("MnuConnectTnc"); }
+  QAction* Reconnect() const { return w().Action("MnuReconnect"); }
+  QToolButton* ReconnectButton() const { return testing::Find<QToolButton>(*form, "ReconnectNow"); }
   QAction* Disconnect() const { return w().Action("MnuDisconnect"); }
 
   void ConnectTo(quint16 port, const QString& recordings) {

@@ -11,158 +11,152 @@
 #include "io/message_text.h"
 #include "io/stop_signal_hold.h"
 #include "io/stop_signals.h"
-#include "session/reconnect_delay.h"
 #include "session/session.h"
-#include "window_logic/link_texts.h"
+#include "session/tnc_link.h"
 
 namespace korvenix {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::string_view kProgram = "korvenix-decode: ";
-constexpr milliseconds kConnectTimeout{10'000};
-// The longest single wait when no duration bounds the run; a stop still ends it at once.
+// The longest single wait when the link asks for no time; a stop still ends it at once.
 constexpr milliseconds kLongestWait{3'600'000};
 
-enum class Ending : std::uint8_t { kClosed, kLost, kTimeOver, kStopped };
+LinkOptions LinkOptionsOf(const DecodeOptions& options) {
+  LinkOptions link;
+  // Without a duration the run decodes one connection; with one it makes it again until then.
+  link.endOnLoss = !options.duration;
+  if (options.duration) {
+    link.end = LinkClock::now() + std::chrono::ceil<milliseconds>(*options.duration);
+  }
+  return link;
+}
 
-// One reception: connections made and lost until the run ends.
+// The batch decoder's side of the link (session/tnc_link.h): blocking calls on a TcpConnection,
+// each bounded by the time the link asks for next and by the stop request. Link states go to err
+// in the window's words.
 class LiveRun {
  public:
   LiveRun(const DecodeOptions& options, Session& session, std::ostream& err,
           const LiveEnvironment& environment, const StopRequest& stop)
-      : options_(options),
-        session_(session),
+      : link_(session, *options.tnc, LinkOptionsOf(options)),
         err_(err),
         environment_(environment),
         stop_(stop),
-        address_(TncAddressText(*options.tnc)),
-        end_(options.duration ? Clock::now() + std::chrono::ceil<milliseconds>(*options.duration)
-                              : Clock::time_point::max()) {}
+        buffer_(kReadChunkBytes) {}
 
-  // Connects, decodes and connects again as the options say; false when it never connected.
-  bool Run() {
-    while (Connect()) {
-      const Ending ending = Receive();
-      session_.LiveConnectionLost();
-      if (ending == Ending::kTimeOver || ending == Ending::kStopped) break;
-      if (!options_.duration) {
-        Say(Status(LinkPhase::kLost));
-        break;
-      }
-      const auto wait = delay_.Next();
-      Say(Status(LinkPhase::kLost, wait));
-      if (!Pause(wait)) break;
-    }
-    return connected_;
+  // Starts the link and runs it until it has connected once; false when it ended before.
+  bool UntilConnected() {
+    Apply(link_.Start(LinkClock::now()));
+    while (!link_.IsOver() && !link_.EverConnected()) Apply(Wait());
+    return link_.EverConnected();
   }
 
-  // The link in phase, with a retry after retry (0: none).
-  LinkStatus Status(LinkPhase phase, std::chrono::seconds retry = {}) const {
-    LinkStatus status;
-    status.phase = phase;
-    status.address = address_;
-    status.packets = session_.Live().packetsDecoded;
-    status.reason = lastError_;
-    status.retrySeconds = static_cast<int>(retry.count());
-    return status;
+  // Runs the link to its end: the end time, a stop, or a lost connection without a duration.
+  void UntilOver() {
+    while (!link_.IsOver()) Apply(Wait());
   }
 
  private:
-  milliseconds Left() const {
-    if (end_ == Clock::time_point::max()) return kLongestWait;
-    return std::max(milliseconds::zero(), std::chrono::ceil<milliseconds>(end_ - Clock::now()));
+  void Apply(LinkActions actions) {
+    for (;;) {
+      if (actions.showStatus) Say();
+      if (actions.close) connection_.Close();
+      if (!actions.connect) return;
+      actions = Attempt();
+    }
   }
 
   // A host name is the user's text: control characters in it must not reach the terminal.
-  void Say(const LinkStatus& status) {
-    err_ << kProgram << EscapeControlCharacters(LinkStatusText(status)) << '\n';
+  void Say() {
+    const std::string text = LinkStatusText(link_.Status());
+    if (!text.empty()) err_ << kProgram << EscapeControlCharacters(text) << '\n';
   }
 
-  // Waits before the next attempt; false when the run ends meanwhile.
-  bool Pause(std::chrono::seconds wait) {
-    return WaitUnlessStopped(std::min<milliseconds>(wait, Left()), stop_) &&
-           Left() > milliseconds::zero();
+  milliseconds UntilWake() const {
+    const std::optional<LinkTime> wake = link_.WakeAt();
+    if (!wake) return kLongestWait;
+    return std::max(milliseconds::zero(),
+                    std::chrono::ceil<milliseconds>(*wake - LinkClock::now()));
   }
 
-  // Tries until connected; false when the run ends first or the name does not exist.
-  bool Connect() {
-    while (!stop_() && Left() > milliseconds::zero()) {
-      Say(Status(LinkPhase::kConnecting));
-      const ConnectOutcome outcome = connection_.Connect(options_.tnc->host, options_.tnc->port,
-                                                         std::min(kConnectTimeout, Left()), stop_);
-      if (outcome.ok) {
-        connected_ = true;
-        delay_.Reset();
-        Say(Status(LinkPhase::kConnected));
-        return true;
-      }
-      if (outcome.stopped) return false;
-      lastError_ = outcome.error;
-      if (outcome.permanent) return false;
-      const auto wait = delay_.Next();
-      Say(Status(LinkPhase::kCannotConnect, wait));
-      if (!Pause(wait)) return false;
+  LinkActions Attempt() {
+    const TncAddress& tnc = link_.Address();
+    const ConnectOutcome outcome = connection_.Connect(tnc.host, tnc.port, UntilWake(), stop_);
+    link_.AddressesFound(outcome.addresses);
+    const LinkTime now = LinkClock::now();
+    if (outcome.ok) return link_.Connected(now);
+    if (outcome.stopped) return link_.Stop(now);
+    if (outcome.permanent) return link_.Failed(LinkFailure::kNameUnknown, outcome.error, now);
+    // Out of time: the link says what that means, no answer or the end of the run.
+    if (link_.WakeAt() && now >= *link_.WakeAt()) return link_.TimeReached(now);
+    return link_.Failed(LinkFailure::kError, outcome.error, now);
+  }
+
+  // Waits for bytes while connected, otherwise for the time the link asked for.
+  LinkActions Wait() {
+    if (link_.Phase() != LinkPhase::kConnected) {
+      const bool waited = WaitUnlessStopped(UntilWake(), stop_);
+      return waited ? link_.TimeReached(LinkClock::now()) : link_.Stop(LinkClock::now());
     }
-    return false;
-  }
-
-  Ending Receive() {
-    std::vector<std::uint8_t> buffer(kReadChunkBytes);
-    for (;;) {
-      const Reception got = connection_.Receive(buffer, Left(), stop_);
-      switch (got.kind) {
-        case Reception::Kind::kBytes:
-          session_.FeedLive(std::span(buffer.data(), got.size), environment_.utcSeconds());
-          break;
-        case Reception::Kind::kWaitOver:
-          if (Left() == milliseconds::zero()) return Ending::kTimeOver;
-          break;
-        case Reception::Kind::kStopped:
-          return Ending::kStopped;
-        case Reception::Kind::kClosed:
-          lastError_ = "closed by the TNC";
-          return Ending::kClosed;
-        case Reception::Kind::kFailed:
-          lastError_ = got.error;
-          return Ending::kLost;
-      }
+    const Reception got = connection_.Receive(buffer_, UntilWake(), stop_);
+    const LinkTime now = LinkClock::now();
+    switch (got.kind) {
+      case Reception::Kind::kBytes:
+        link_.Received(std::span(buffer_.data(), got.size), environment_.utcSeconds());
+        return {};
+      case Reception::Kind::kWaitOver:
+        return link_.TimeReached(now);
+      case Reception::Kind::kStopped:
+        return link_.Stop(now);
+      case Reception::Kind::kClosed:
+        return link_.Failed(LinkFailure::kPeerClosed, {}, now);
+      case Reception::Kind::kFailed:
+        return link_.Failed(LinkFailure::kError, got.error, now);
     }
+    return {};
   }
 
-  const DecodeOptions& options_;
-  Session& session_;
+  TncLink link_;
   std::ostream& err_;
   const LiveEnvironment& environment_;
   const StopRequest& stop_;
-  const std::string address_;
-  const Clock::time_point end_;
   TcpConnection connection_;
-  ReconnectDelay delay_;
-  bool connected_ = false;
-  std::string lastError_ = "stopped before an answer";
+  std::vector<std::uint8_t> buffer_;
 };
 
-// The reception, with the stop signals held back unless the environment brings its own stop.
-bool ReceiveLive(const DecodeOptions& options, Session& session, std::ostream& err,
-                 const LiveEnvironment& environment) {
-  std::optional<StopSignalHold> hold;
-  if (!environment.stop) hold.emplace();
-  const StopRequest stop =
-      environment.stop ? environment.stop : [&hold] { return hold->Take() != 0; };
-  LiveRun run(options, session, err, environment, stop);
-  const bool connected = run.Run();
-  if (hold && hold->Take() != 0) {
-    err << kProgram << "reception ended by signal " << hold->Take() << '\n';
+// The reception, with the stop signals held back unless the environment brings its own stop; a
+// signal taken ends it as the end time does.
+class LiveReception {
+ public:
+  LiveReception(const DecodeOptions& options, Session& session, std::ostream& err,
+                const LiveEnvironment& environment)
+      : stop_(environment.stop ? environment.stop : HeldSignals()),
+        run_(options, session, err, environment, stop_) {}
+
+  bool UntilConnected() { return run_.UntilConnected(); }
+  void UntilOver() { run_.UntilOver(); }
+
+  // Ends the hold, saying "reception ended by signal N" when one did: a further signal then
+  // interrupts the writes that follow, as usual.
+  void Finish(std::ostream& err) {
+    if (hold_ && hold_->Take() != 0) {
+      err << kProgram << "reception ended by signal " << hold_->Take() << '\n';
+    }
+    hold_.reset();
   }
-  if (!connected) {
-    err << kProgram
-        << EscapeControlCharacters(LinkStatusText(run.Status(LinkPhase::kCannotConnect))) << '\n';
+
+ private:
+  StopRequest HeldSignals() {
+    hold_.emplace();
+    return [this] { return hold_->Take() != 0; };
   }
-  return connected;
-}
+
+  std::optional<StopSignalHold> hold_;
+  StopRequest stop_;
+  LiveRun run_;
+};
 
 std::string TalliesText(const LiveTallies& tallies) {
   return "; frames received: " + std::to_string(tallies.framesReceived) +
@@ -191,11 +185,19 @@ int RunLiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostr
     err << kProgram << "recording to " << EscapeControlCharacters(session.InputPath()) << '\n';
   }
 
+  LiveReception reception(options, session, err, environment);
+  // A run that never connected is a failed input: nothing is written, nothing recorded.
+  if (!reception.UntilConnected()) {
+    reception.Finish(err);
+    session.AbandonLive();
+    return kExitFileError;
+  }
   bool dumpWritten = true;
   bool ok = ReadAndDump(session, options, err, dumpWritten, [&] {
-    const bool connected = ReceiveLive(options, session, err, environment);
+    reception.UntilOver();
+    reception.Finish(err);
     session.EndLive();
-    return connected;
+    return true;
   });
   ok &= dumpWritten;
   const LiveTallies tallies = session.Live();

@@ -1,8 +1,9 @@
 #pragma once
 // The batch decoder's live run (--tnc): connect to the TNC, trying again after a growing delay
-// while it cannot be reached; decode what it sends until it closes the connection, the duration
-// is over (within a duration a lost connection is made again) or a stop signal arrives; then
-// write the outputs as for files. Link states go to err in the window's words.
+// while it cannot be reached (session/tnc_link.h); decode what it sends until it closes the
+// connection, the duration is over (within a duration a lost connection is made again) or a stop
+// signal arrives; then write the outputs as for files. A run that never connected writes nothing
+// and leaves no recording. Link states go to err in the window's words.
 
 #include <cstdint>
 #include <functional>
@@ -23,9 +24,9 @@ struct LiveEnvironment {
 // The system clock and the stop signals.
 LiveEnvironment SystemLiveEnvironment();
 
-// kExitSuccess; kExitFileError when the TNC never connected (err says why), the recording could
-// not be created or written, or an output could not be written; 128 + the signal's number when
-// a stop signal came only after the reception ended, as for files.
+// kExitSuccess; kExitFileError when the TNC never connected (err says why; nothing is written
+// then), the recording could not be created or written, or an output could not be written;
+// 128 + the signal's number when a stop signal came only after the reception ended, as for files.
 int RunLiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err,
                   const LiveEnvironment& environment);
 

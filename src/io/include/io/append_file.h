@@ -44,6 +44,10 @@ class AppendFile {
   // Flushes and closes; closing a closed file does nothing.
   WriteOutcome Close();
 
+  // Drops what is pending, closes the file and removes it, as when nothing worth keeping came:
+  // only while it is open, and only if the name still leads to this file.
+  void Remove();
+
  private:
   WriteOutcome Fail(int error);
 

@@ -6,11 +6,13 @@
 // The connection has TCP keepalive on with short times: a TNC host that vanishes without closing
 // (power cut, cable pulled) is noticed within about a minute, not after the system's two hours.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace korvenix {
 
@@ -18,11 +20,20 @@ using StopRequest = std::function<bool()>;  // true once the program should stop
 
 inline constexpr std::chrono::milliseconds kStopCheckInterval{100};
 
+// An address as its bytes in network order: 4 of them for IPv4, 16 for IPv6.
+struct IpAddress {
+  std::array<std::uint8_t, 16> bytes{};
+  std::size_t size = 0;
+
+  std::span<const std::uint8_t> Bytes() const { return {bytes.data(), size}; }
+};
+
 struct ConnectOutcome {
   bool ok = true;
-  bool permanent = false;  // the name does not exist: trying again cannot help
-  bool stopped = false;    // a stop request ended the attempt
-  std::string error;       // why not, for the user ("Connection refused", ...)
+  bool permanent = false;            // the name does not exist: trying again cannot help
+  bool stopped = false;              // a stop request ended the attempt
+  std::string error;                 // why not, for the user ("Connection refused", ...)
+  std::vector<IpAddress> addresses;  // what the name gave, in the order they were tried
 };
 
 struct Reception {

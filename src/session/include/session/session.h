@@ -103,6 +103,9 @@ class Session {
   void LiveConnectionLost();
   // Ends the live session and closes its recording; records, dump and tallies stay.
   WriteOutcome EndLive();
+  // Ends a live session whose link never connected: as EndLive, but a recording that nothing
+  // was written into is removed, and the session is left without an input file.
+  void AbandonLive();
   bool IsLive() const;
   // Of the running live session, or of the last one.
   LiveTallies Live() const;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/tcp_client.h"
+
 namespace korvenix {
 
 inline constexpr std::uint16_t kDefaultKissPort = 8001;
@@ -24,5 +26,10 @@ std::optional<TncAddress> ParseTncAddress(std::string_view text);
 
 // "HOST:PORT", an IPv6 host in brackets: what the user reads in the link's state.
 std::string TncAddressText(const TncAddress& address);
+
+// Whether a TNC at this address is on this host or a private network: unspecified (this host),
+// loopback, link-local, 10/8, 172.16/12, 192.168/16 and IPv6 unique-local (fc00::/7), IPv4 ones
+// also in their IPv6 form (::ffff:a.b.c.d).
+bool IsNearbyAddress(const IpAddress& address);
 
 }  // namespace korvenix

@@ -1,10 +1,12 @@
 #pragma once
-// File > Connect to TNC… and Disconnect over the main window. Connecting asks for the TNC and the
-// recording folder (remembered for the next time), starts a live session recorded in that folder
-// as an open command starts a load, and keeps the link to the TNC. The window's records, dump,
-// chart and status line are refreshed at most five times a second, and only when something
-// changed. Disconnect, an open command, closing the window or the end of this object end the live
-// session: its recording is closed and stays, and the records stay in the window.
+// File > Connect to TNC…, Reconnect Now and Disconnect over the main window. Connecting asks for
+// the TNC and the recording folder (remembered for the next time), starts a live session recorded
+// in that folder as an open command starts a load, and keeps the link to the TNC. The window's
+// records, dump, chart and status line are refreshed at most five times a second, and only when
+// something changed. While the link waits to try again, Reconnect Now (in the menu, and as a
+// button at the end of the status line) tries at once. Disconnect, an open command, closing the
+// window or the end of this object end the live session: its recording is closed and stays, and
+// the records stay in the window; a session whose link never connected leaves no recording.
 
 #include <chrono>
 #include <optional>
@@ -18,11 +20,13 @@
 #include "window/window_dialogs.h"
 
 class QAction;
+class QLineEdit;
+class QToolButton;
 
 namespace korvenix {
 
 class Form1;
-class TncLink;
+class TncSocketLink;
 
 inline constexpr std::chrono::milliseconds kLiveRefreshInterval{200};
 
@@ -30,13 +34,14 @@ class TncCommands : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the two commands to the form's File menu ("MnuConnectTnc", "MnuDisconnect"); the form
-  // owns the object.
+  // Adds the commands to the form's File menu ("MnuConnectTnc", "MnuReconnect",
+  // "MnuDisconnect") and the button "ReconnectNow" to its status line; the form owns the object.
   TncCommands(Form1& form, Session& session, WindowDialogs& dialogs);
   ~TncCommands() override;
 
   void Connect_Click();
   void Disconnect_Click();
+  void ReconnectNow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,14 +53,18 @@ class TncCommands : public QObject {
   void ShowLinkStatus();
   void ShowStatus(const std::string& text);
   void UpdateCommands();
+  void EndSession();
 
   Form1& form_;
   Session& session_;
   WindowDialogs& dialogs_;
-  TncLink* link_;
+  TncSocketLink* link_;
   QTimer refresh_;
   QAction* connect_;
+  QAction* reconnect_;
   QAction* disconnect_;
+  QLineEdit* statusLine_;
+  QToolButton* reconnectButton_;
   QString shownStatus_;  // the link's last text on the status line
 };
 

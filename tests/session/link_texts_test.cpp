@@ -1,4 +1,4 @@
-#include "window_logic/link_texts.h"
+#include "session/link_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ TEST(LinkTextsTest, EachPhaseInTheUsersWords) {
     const char* text;
   };
   const Case kCases[] = {
-      {"off", {LinkPhase::kOff, "localhost:8001", 3, "x", 4}, ""},
+      {"closed", {LinkPhase::kClosed, "localhost:8001", 3, "x", 4}, ""},
       {"connecting",
        {LinkPhase::kConnecting, "localhost:8001", 0, "", 0},
        "connecting to localhost:8001"},

@@ -1,7 +1,8 @@
 #pragma once
-// The state of the link to a TNC, and the status text the user reads for it. The window shows it
-// in its status line, the batch decoder writes it to stderr.
+// The phases of the link to a TNC (session/tnc_link.h), and the status text the user reads for
+// them. The window shows it in its status line, the batch decoder writes it to stderr.
 //
+//   closed          nothing: the front end says what the session left
 //   connecting      "connecting to HOST:PORT"
 //   connected       "connected to HOST:PORT: N packets"
 //   lost            "connection lost: REASON; retrying in S s"
@@ -14,17 +15,17 @@
 
 namespace korvenix {
 
-enum class LinkPhase : std::uint8_t { kOff, kConnecting, kConnected, kLost, kCannotConnect };
+enum class LinkPhase : std::uint8_t { kClosed, kConnecting, kConnected, kLost, kCannotConnect };
 
 struct LinkStatus {
-  LinkPhase phase = LinkPhase::kOff;
+  LinkPhase phase = LinkPhase::kClosed;
   std::string address;  // "HOST:PORT", as TncAddressText writes it
   int packets = 0;      // decoded since the live session started
   std::string reason;   // why the link was lost or not made
   int retrySeconds = 0;
 };
 
-// Empty for kOff.
+// Empty for kClosed.
 std::string LinkStatusText(const LinkStatus& status);
 
 // The window's status line during a live session: the link's text, and after it a failure of

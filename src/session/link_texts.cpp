@@ -1,4 +1,4 @@
-#include "window_logic/link_texts.h"
+#include "session/link_texts.h"
 
 namespace korvenix {
 namespace {
@@ -19,7 +19,7 @@ std::string RecordingFailed(const std::string& error) {
 
 std::string LinkStatusText(const LinkStatus& status) {
   switch (status.phase) {
-    case LinkPhase::kOff:
+    case LinkPhase::kClosed:
       return {};
     case LinkPhase::kConnecting:
       return "connecting to " + status.address;
