@@ -19,6 +19,12 @@ void ArchiveRecorder::Add(std::span<const std::uint8_t> frame, std::string_view 
   tally_.held = static_cast<std::int64_t>(held_.size());
 }
 
+std::optional<std::chrono::steady_clock::time_point> ArchiveRecorder::Due() const {
+  if (held_.empty()) return std::nullopt;
+  if (!lastCommit_) return std::chrono::steady_clock::time_point{};
+  return *lastCommit_ + limits_.commitEvery;
+}
+
 bool ArchiveRecorder::Flush(std::chrono::steady_clock::time_point now, bool force) {
   if (held_.empty()) return false;
   if (!force && lastCommit_ && now - *lastCommit_ < limits_.commitEvery) return false;

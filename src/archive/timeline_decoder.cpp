@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "capture/ax25_address.h"
+#include "capture/kiss_reader.h"
 
 namespace korvenix {
 namespace {
@@ -11,11 +11,6 @@ constexpr int kFirstFramePosition = 2;
 constexpr std::size_t kStoredBytes = kFrameBufferSize - kFirstFramePosition + 1;
 constexpr std::size_t kPacketSpanBytes = kLastFieldPosition - kFirstFramePosition + 1;
 constexpr int kRecordsPerLook = 64;
-
-bool StartsWithSatelliteHeader(std::span<const std::uint8_t> frame) {
-  static const auto header = SatelliteHeader();
-  return frame.size() >= header.size() && std::equal(header.begin(), header.end(), frame.begin());
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ TimelineDecoder TimelineDecoder::Before(ArchiveStorage& storage, const TimelineK
 
 std::optional<DerivedRecord> TimelineDecoder::Decode(std::span<const std::uint8_t> frame) {
   decoder_.Buffer().Store(kFirstFramePosition, frame.first(std::min(frame.size(), kStoredBytes)));
-  if (!StartsWithSatelliteHeader(frame)) return std::nullopt;
+  if (!IsFromSatellite(frame)) return std::nullopt;
   const auto packet = decoder_.DecodePacket();
   if (!packet) return std::nullopt;
   return DerivedRecord{packet->set, packet->unit, ChannelBytes(packet->set, packet->fields),

@@ -58,8 +58,14 @@ std::string ByteToHex(std::uint8_t value) {
 
 bool IsSatelliteDataFrame(const KissFrame& frame) {
   if (frame.length < kShortestDataFrame || frame.bytes[0] == kTimeStampCommand) return false;
-  const auto octets = frame.bytes.subspan(kSourceCallsignPosition - 1).first<kCallsignOctets>();
-  return DecodeCallsign(octets) == kSatelliteCallsign;
+  return IsFromSatellite(frame.bytes.subspan(1));
+}
+
+bool IsFromSatellite(std::span<const std::uint8_t> ax25) {
+  // The source callsign's octets, as far as the frame holds them.
+  constexpr std::size_t kSourceOctet = kSourceCallsignPosition - 2;
+  if (ax25.size() < kSourceOctet + kCallsignOctets) return false;
+  return DecodeCallsign(ax25.subspan(kSourceOctet).first<kCallsignOctets>()) == kSatelliteCallsign;
 }
 
 std::string TimeStampText(std::span<const std::uint8_t> stamp) {

@@ -1,7 +1,11 @@
 // The live part of Session: a TNC's KISS stream decoded as it arrives and recorded as a capture.
 
 #include <algorithm>
+#include <filesystem>
 
+#include "archive/open_archive.h"
+#include "capture/kiss_reader.h"
+#include "capture/utc_time.h"
 #include "live_state.h"
 
 namespace korvenix {
@@ -31,6 +35,10 @@ LoadResult Session::FeedLive(std::span<const std::uint8_t> bytes, std::int64_t a
   LiveState& live = *live_;
   live.receiver.Feed(bytes, arrivalSeconds, [&](const ReceivedFrame& frame) {
     live.capture.Read(Target(), frame, result, live.recording.Frames());
+    if (live.archive && IsSatelliteDataFrame(KissFrame{frame.frame, frame.frame.size()})) {
+      live.archive->Add(frame.frame.subspan(1), frame.time.substr(0, kTimeTextCapacity),
+                        ++live.framesArchived);
+    }
   });
   live.packetsDecoded += result.framesDecoded;
   live.recording.Flush();
@@ -45,6 +53,7 @@ WriteOutcome Session::EndLive() {
   if (!IsLive()) return {};
   live_->receiver.Reset();
   live_->running = false;
+  if (live_->archive) live_->archive->Flush(std::chrono::steady_clock::now(), true);
   return live_->recording.Close();
 }
 
@@ -55,6 +64,48 @@ void Session::AbandonLive() {
   if (!removed) return;
   std::erase(loadedInputs_, inputPath_);
   inputPath_.clear();
+}
+
+void Session::RecordLiveIntoArchive(const std::string& location, const std::string& station,
+                                    const std::string& link, const std::string& spillFolder,
+                                    std::int64_t startSeconds) {
+  if (!IsLive()) return;
+  ArchiveOpenOptions options;
+  options.write = true;
+  options.wait = std::chrono::milliseconds(0);  // frames wait in memory, the link never does
+  SourceInfo source;
+  source.station = station;
+  source.kind = "live";
+  source.path = link;
+  const std::string start = FormatCivilTime(CivilFromUnixSeconds(startSeconds));
+  source.importedAt = start;
+  const auto openSpill = [spillFolder, start](std::string& path) {
+    std::string stamp = start;
+    std::erase_if(stamp, [](char c) { return c == '-' || c == ':'; });
+    std::replace(stamp.begin(), stamp.end(), ' ', '-');
+    path =
+        (std::filesystem::path(spillFolder) / ("korvenix-pending-" + stamp + ".sqlite")).string();
+    ArchiveOpenOptions spill;
+    spill.write = true;
+    return korvenix::OpenArchive(path, spill);
+  };
+  live_->archive = std::make_unique<ArchiveRecorder>(korvenix::OpenArchive(location, options),
+                                                     source, openSpill);
+}
+
+std::optional<std::chrono::steady_clock::time_point> Session::LiveArchiveDue() const {
+  if (!IsLive() || !live_->archive) return std::nullopt;
+  return live_->archive->Due();
+}
+
+bool Session::TickLive(std::chrono::steady_clock::time_point now) {
+  if (!live_ || !live_->archive) return false;
+  return live_->archive->Flush(now);
+}
+
+std::optional<RecorderTally> Session::LiveArchive() const {
+  if (!live_ || !live_->archive) return std::nullopt;
+  return live_->archive->Tally();
 }
 
 bool Session::IsLive() const {

@@ -1,8 +1,10 @@
 #pragma once
 // What Session keeps of a live session (see live_session.cpp).
 
+#include <memory>
 #include <string>
 
+#include "archive/archive_recorder.h"
 #include "capture/kiss_stream_receiver.h"
 #include "capture/live_capture.h"
 #include "capture_recording.h"
@@ -26,6 +28,8 @@ struct Session::LiveState {
   KissStreamReceiver receiver;
   LiveCapture capture;
   CaptureRecording recording;
+  std::unique_ptr<ArchiveRecorder> archive;  // none: the session records into no archive
+  std::int64_t framesArchived = 0;           // the place of each frame in the link's stream
   int packetsDecoded = 0;
   LiveMark mark;
 };

@@ -70,6 +70,7 @@ LinkActions TncLink::Failed(LinkFailure failure, const std::string& reason, Link
 
 LinkActions TncLink::TimeReached(LinkTime now) {
   if (phase_ == LinkPhase::kClosed) return Unchanged();
+  session_.TickLive(now);
   if (options_.end && now >= *options_.end) return Close();
   if (phase_ == LinkPhase::kConnecting && now >= answerBy_) {
     return Failed(LinkFailure::kError, NoAnswerText(), now);
@@ -92,6 +93,8 @@ std::optional<LinkTime> TncLink::WakeAt() const {
   if (phase_ == LinkPhase::kClosed) return std::nullopt;
   if (phase_ == LinkPhase::kConnecting) consider(answerBy_);
   if (retryAt_) consider(*retryAt_);
+  // An archive recording commits what waits at least once a second, whatever the link does.
+  if (const auto due = session_.LiveArchiveDue()) consider(*due);
   return next;
 }
 

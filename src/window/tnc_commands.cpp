@@ -1,5 +1,7 @@
 #include "window/tnc_commands.h"
 
+#include <chrono>
+
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -145,6 +147,8 @@ bool TncCommands::StartSession(const TncChoice& choice) {
 }
 
 void TncCommands::Refresh() {
+  // An archive recording commits what waits at its own pace, at least once a second.
+  session_.TickLive(std::chrono::steady_clock::now());
   const LiveChanges changes = session_.TakeLiveChanges();
   if (changes.Any()) form_.ShowLiveChanges(changes);
   ShowLinkStatus();

@@ -106,5 +106,35 @@ TEST_F(ArchiveRecorderTest, PastItsBoundWhatWaitsGoesIntoAFileOfItsOwn) {
   EXPECT_EQ(ArchiveOutputs(*spilled), DecodedLog({pass_.begin(), pass_.begin() + 8}));
 }
 
+// The live session hands the satellites' frames of a TNC's stream to the archive as they arrive.
+TEST_F(ArchiveRecorderTest, ALiveSessionRecordsWhatArrivesIntoTheArchive) {
+  SampleOptions options;
+  options.powerPackets = 12;
+  options.telemetryPackets = 4;
+  const std::vector<std::uint8_t> stream = MakeKissCapture(options);
+  Session session;
+  ASSERT_TRUE(session.StartLive("", SampleStartSeconds()).ok);
+  session.RecordLiveIntoArchive(ArchivePath(), "north", "127.0.0.1:8001", folder_.path().string(),
+                                SampleStartSeconds());
+  const std::size_t half = stream.size() / 2;
+  session.FeedLive(std::span(stream).first(half), SampleStartSeconds());
+  ASSERT_TRUE(session.LiveArchiveDue().has_value());
+  session.TickLive(start_);
+  EXPECT_GT(session.LiveArchive()->committed, 0);
+  session.FeedLive(std::span(stream).subspan(half), SampleStartSeconds() + 1);
+  session.EndLive();
+  EXPECT_EQ(session.LiveArchive()->committed, 16);
+  EXPECT_EQ(session.LiveArchive()->held, 0);
+
+  std::vector<Copy> copies;
+  for (SamplePacket& packet : MakeSamplePass(options))
+    copies.push_back({packet.receivedAt, packet.frame});
+  EXPECT_EQ(Read(), DecodedLog(copies));
+  const auto sources = Open(false)->Sources();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].station, "north");
+  EXPECT_EQ(sources[0].path, "127.0.0.1:8001");
+}
+
 }  // namespace
 }  // namespace korvenix::testing

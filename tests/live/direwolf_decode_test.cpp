@@ -78,7 +78,8 @@ TEST(DireWolfDecodeTest, LiveDecodingGivesTheCsvOfTheSameFramesFromAFileAndItsRe
 
   DecoderRun live(folder.path(),
                   {"--tnc", "127.0.0.1:" + std::to_string(direwolf.KissPort()), "--csv", "live.csv",
-                   "--records", "live.txt", "--dump", "live.dump", "--save-capture", "pass.kss"});
+                   "--records", "live.txt", "--dump", "live.dump", "--save-capture", "pass.kss",
+                   "--archive", "station.sqlite", "--station", "north"});
   ASSERT_TRUE(WaitUntil(kTimeout, [&] { return CountOf(direwolf.Log(), kAttached) == 1; }))
       << live.Log() << direwolf.Log();
   direwolf.WriteAudio(audio);
@@ -87,6 +88,9 @@ TEST(DireWolfDecodeTest, LiveDecodingGivesTheCsvOfTheSameFramesFromAFileAndItsRe
   direwolf.EndAudio();
   ASSERT_EQ(live.WaitForExit(kTimeout), 0) << live.Log() << direwolf.Log();
   EXPECT_NE(live.Log().find("connection lost: closed by the TNC\n"), std::string::npos);
+  EXPECT_NE(live.Log().find("archived " + std::to_string(packets.size()) + " frames into"),
+            std::string::npos)
+      << live.Log();
 
   WriteCapture(folder.File("sent.kss"), packets);
   ASSERT_EQ(DecodeFile(folder, {"sent.kss", "--csv", "file.csv"}), 0);
@@ -101,6 +105,15 @@ TEST(DireWolfDecodeTest, LiveDecodingGivesTheCsvOfTheSameFramesFromAFileAndItsRe
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(ReadWholeFile(folder.File(std::string("back.") + output)), written);
   }
+
+  // The archive recorded the same frames, as one live source of the station.
+  ASSERT_EQ(DecodeFile(folder, {"--archive", "station.sqlite", "--csv", "archive.csv", "--sources",
+                                "sources.csv"}),
+            0);
+  EXPECT_EQ(ReadWholeFile(folder.File("archive.csv")), ReadWholeFile(folder.File("live.csv")));
+  EXPECT_NE(ReadWholeFile(folder.File("sources.csv"))
+                .find(";north;live;127.0.0.1:" + std::to_string(direwolf.KissPort()) + ";;;"),
+            std::string::npos);
 }
 
 TEST(DireWolfDecodeTest, ARestartedDireWolfIsFoundAgainAndDecodingGoesOn) {

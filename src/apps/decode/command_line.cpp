@@ -64,6 +64,8 @@ constexpr std::string_view kHelp =
     "                   record what arrives as a KISS capture: a new file PATH, or in the\n"
     "                   folder PATH a new korvenix-YYYYMMDD-HHMMSS.kss (start time, UTC);\n"
     "                   removed again when the TNC never connected\n"
+    "  --archive PATH   also record what arrives into the station archive PATH (with\n"
+    "                   --station), committed at least once a second\n"
     "\n"
     "A station archive keeps every frame of many passes and stations as one timeline without\n"
     "duplicates (copies of a frame within 30 s of each other are one record), in one SQLite\n"
@@ -239,6 +241,11 @@ std::string ArchiveContradiction(const DecodeOptions& options,
   }
   if (options.forget && (!options.inputs.empty() || options.tnc)) {
     return "--forget takes no INPUT and no --tnc";
+  }
+  const bool readsArchive = options.from || options.to || !options.passesPath.empty() ||
+                            !options.stationsPath.empty() || !options.sourcesPath.empty();
+  if (options.tnc && readsArchive) {
+    return "--tnc records into the archive: read it with a command of its own";
   }
   return {};
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/open_archive.h"
 #include "batch_decode.h"
 #include "io/file_reader.h"
 #include "io/message_text.h"
@@ -158,6 +160,32 @@ class LiveReception {
   LiveRun run_;
 };
 
+// Where frames go that the archive cannot take in time: beside an archive file, or here for a
+// server.
+std::string SpillFolderOf(const std::string& archive) {
+  if (IsServerLocation(archive)) return ".";
+  const std::filesystem::path folder = std::filesystem::path(archive).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// What the archive recording did; false when frames could not go into the archive.
+bool ReportArchiveRecording(const Session& session, const DecodeOptions& options,
+                            std::ostream& err) {
+  const auto tally = session.LiveArchive();
+  if (!tally) return true;
+  err << kProgram << "archived " << tally->committed << " frames into "
+      << EscapeControlCharacters(options.archivePath) << '\n';
+  if (tally->spilled > 0) {
+    err << kProgram << tally->spilled << " frames the archive could not take are in "
+        << EscapeControlCharacters(tally->spillPath) << "; merge them with --merge-into\n";
+  }
+  if (tally->held > 0) {
+    err << kProgram << "not archived, " << tally->held
+        << " frames: " << EscapeControlCharacters(tally->waitingFor) << '\n';
+  }
+  return tally->held == 0 && tally->spilled == 0;
+}
+
 std::string TalliesText(const LiveTallies& tallies) {
   return "; frames received: " + std::to_string(tallies.framesReceived) +
          ", dropped: " + std::to_string(tallies.framesDropped);
@@ -184,6 +212,19 @@ int RunLiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostr
   if (!session.InputPath().empty()) {
     err << kProgram << "recording to " << EscapeControlCharacters(session.InputPath()) << '\n';
   }
+  if (!options.archivePath.empty()) {
+    try {
+      session.RecordLiveIntoArchive(options.archivePath, options.station,
+                                    TncAddressText(*options.tnc),
+                                    SpillFolderOf(options.archivePath), environment.utcSeconds());
+    } catch (const ArchiveError& error) {
+      err << kProgram << EscapeControlCharacters(error.what()) << '\n';
+      session.AbandonLive();
+      return kExitFileError;
+    }
+    err << kProgram << "recording into the archive " << EscapeControlCharacters(options.archivePath)
+        << " as station " << EscapeControlCharacters(options.station) << '\n';
+  }
 
   LiveReception reception(options, session, err, environment);
   // A run that never connected is a failed input: nothing is written, nothing recorded.
@@ -200,6 +241,7 @@ int RunLiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostr
     return true;
   });
   ok &= dumpWritten;
+  ok &= ReportArchiveRecording(session, options, err);
   const LiveTallies tallies = session.Live();
   if (!tallies.recordingError.empty()) {
     err << kProgram << "cannot write " << EscapeControlCharacters(tallies.recordingError) << '\n';

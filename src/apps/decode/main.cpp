@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
   // Ctrl+C, kill and a closed terminal end the run cleanly: no temporary file stays behind and
   // the previous outputs stay as they were.
   InstallStopSignalHandlers();
-  if (!line.options.archivePath.empty()) {
-    return RunArchiveDecode(line.options, UserDecimalSeparator(), std::cerr, UtcNowText());
-  }
   if (line.options.tnc) {
     return RunLiveDecode(line.options, UserDecimalSeparator(), std::cerr, SystemLiveEnvironment());
+  }
+  if (!line.options.archivePath.empty()) {
+    return RunArchiveDecode(line.options, UserDecimalSeparator(), std::cerr, UtcNowText());
   }
   return RunBatchDecode(line.options, UserDecimalSeparator(), std::cerr);
 }

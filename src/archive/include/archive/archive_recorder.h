@@ -54,6 +54,9 @@ class ArchiveRecorder {
   // whether the tally changed. Never throws for a busy or unreachable archive: the frames wait.
   bool Flush(std::chrono::steady_clock::time_point now, bool force = false);
 
+  // When frames that wait are due to be committed; none while nothing waits.
+  std::optional<std::chrono::steady_clock::time_point> Due() const;
+
   const RecorderTally& Tally() const { return tally_; }
 
  private:

@@ -35,6 +35,8 @@ std::string TimeStampText(std::span<const std::uint8_t> stamp);
 // Whether a frame is a data frame that the satellites sent (their source callsign), which the
 // reader hands to the decoder.
 bool IsSatelliteDataFrame(const KissFrame& frame);
+// The same for an AX.25 frame (no command byte): whether its source callsign is the satellites'.
+bool IsFromSatellite(std::span<const std::uint8_t> ax25);
 
 // Reads one unescaped frame of a capture into the target and tallies it in result: a time stamp
 // sets the reception time, a data frame from the satellites goes to the decoder.

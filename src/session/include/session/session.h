@@ -10,6 +10,7 @@
 // A live session is filled from a TNC's KISS stream as it arrives, through the same decoder and
 // store, and recorded as a capture that reads back to the same records, texts and dump.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_recorder.h"
 #include "archive/archive_records.h"
 #include "archive/import_inputs.h"
 #include "archive/sqlite_archive.h"
@@ -110,6 +112,22 @@ class Session {
   // Of the running live session, or of the last one.
   LiveTallies Live() const;
   LiveChanges TakeLiveChanges();
+
+  // Records the running live session into the archive at location too: the satellites' frames
+  // as station received them over link ("HOST:PORT"), committed at least once a second by
+  // TickLive, and whatever waits when the session ends. The recorder's archive never waits for
+  // another writer: frames wait in memory instead, and past a bound go into a new archive file
+  // in spillFolder (korvenix-pending-YYYYMMDD-HHMMSS.sqlite), named in the tally, to be merged
+  // later. Throws ArchiveError when the archive cannot be opened for writing.
+  void RecordLiveIntoArchive(const std::string& location, const std::string& station,
+                             const std::string& link, const std::string& spillFolder,
+                             std::int64_t startSeconds);
+  // When the archive recording has frames due to be committed.
+  std::optional<std::chrono::steady_clock::time_point> LiveArchiveDue() const;
+  // Commits what the archive recording holds when it is due; whether its tally changed.
+  bool TickLive(std::chrono::steady_clock::time_point now);
+  // Of the archive recording; none when the live session records into no archive.
+  std::optional<RecorderTally> LiveArchive() const;
 
   // --- The station archive. Its commands throw ArchiveError for what the archive refuses.
 
