@@ -92,6 +92,10 @@ std::optional<std::string> LoadNote(const std::string& path, const LoadResult& r
 // The notes of a whole load on one status line.
 std::string JoinNotes(const std::vector<std::string>& notes);
 
+// The window's settings file is no regular file (a link to /dev/null, a folder): "settings are
+// kept for this session only: <path> is not a regular file".
+std::string SettingsNotSavedText(const std::string& path);
+
 // Status lines of a failed export or screenshot; error is "<path>: <reason>".
 std::string NotWrittenText(const std::string& error);
 std::string NotSavedText(const std::string& error);
