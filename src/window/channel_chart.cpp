@@ -260,17 +260,31 @@ void ChannelChart::FitKeyAxis() {
   xAxis->setRange(WholeKeyRange());
 }
 
+// The limits of the line's channel that are drawn: those near its data (LimitNearData).
+std::vector<std::pair<double, QColor>> ChannelChart::ShownLimits(const ChartLine& line) const {
+  std::vector<std::pair<double, QColor>> shown;
+  if (line.channel < 0) return shown;
+  Extent values;
+  for (const double value : line.values) values.Add(value);
+  const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
+  const std::pair<std::optional<double>, QColor> marks[] = {{limits.redLow, kRedLimit},
+                                                            {limits.yellowLow, kYellowLimit},
+                                                            {limits.yellowHigh, kYellowLimit},
+                                                            {limits.redHigh, kRedLimit}};
+  for (const auto& [limit, colour] : marks) {
+    if (limit && LimitNearData(*limit, values.lowest, values.highest))
+      shown.emplace_back(*limit, colour);
+  }
+  return shown;
+}
+
 void ChannelChart::FitValueAxes() {
   Extent left;
   Extent right;
   for (const ChartLine& line : data_.lines) {
     Extent& extent = data_.OnRightAxis(line) ? right : left;
     for (const double value : line.values) extent.Add(value);
-    if (line.channel < 0 || extent.IsEmpty()) continue;
-    const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
-    for (const auto& limit : {limits.redLow, limits.yellowLow, limits.yellowHigh, limits.redHigh}) {
-      extent.Add(limit);
-    }
+    for (const auto& [limit, colour] : ShownLimits(line)) extent.Add(limit);
   }
   const bool impulses = DrawsImpulses();
   for (auto [axis, extent] : {std::pair{yAxis, left}, std::pair{yAxis2, right}}) {
@@ -287,20 +301,13 @@ void ChannelChart::UpdateLimitLines() {
   for (QCPAbstractItem* item : limitLines_) removeItem(item);
   limitLines_.clear();
   for (const ChartLine& line : data_.lines) {
-    if (line.channel < 0) continue;
-    const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
     QCPAxis* valueAxis = data_.OnRightAxis(line) ? yAxis2 : yAxis;
-    const std::pair<std::optional<double>, QColor> marks[] = {{limits.redLow, kRedLimit},
-                                                              {limits.yellowLow, kYellowLimit},
-                                                              {limits.yellowHigh, kYellowLimit},
-                                                              {limits.redHigh, kRedLimit}};
-    for (const auto& [limit, colour] : marks) {
-      if (!limit) continue;
+    for (const auto& [limit, colour] : ShownLimits(line)) {
       auto* mark = new QCPItemStraightLine(this);
       mark->setClipAxisRect(axisRect());
       for (QCPItemPosition* end : {mark->point1, mark->point2}) end->setAxes(xAxis, valueAxis);
-      mark->point1->setCoords(0, *limit);
-      mark->point2->setCoords(1, *limit);
+      mark->point1->setCoords(0, limit);
+      mark->point2->setCoords(1, limit);
       mark->setPen(QPen(colour, 1, Qt::DashLine));
       limitLines_.push_back(mark);
     }

@@ -29,7 +29,7 @@ LoadedLimits ReadLimitsFiles(const std::vector<std::string>& paths) {
     if (!outcome.read.ok && !outcome.read.missing) {
       notes.push_back(FileFaultText(path, outcome.read.error));
     }
-    for (const LimitsNote& note : outcome.notes) notes.push_back(LimitsNoteText(path, note));
+    for (std::string& note : LimitsFileNotes(path, outcome)) notes.push_back(std::move(note));
   }
   loaded.notes = JoinNotes(notes);
   return loaded;

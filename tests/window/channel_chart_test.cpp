@@ -403,8 +403,7 @@ class ChannelChartTest : public QObject {
     session->LoadKissFile(answer.toStdString());
     Action("SaveDataAction")->trigger();
     QCOMPARE(status.size(), 3);
-    QCOMPARE(status.at(2).at(0).toString(),
-             "not written: " + answer + " is the input file");
+    QCOMPARE(status.at(2).at(0).toString(), "not written: " + answer + " is the input file");
     QCOMPARE(ReadFile(answer), QString("no frames"));
   }
 
@@ -428,6 +427,22 @@ class ChannelChartTest : public QObject {
     CtrlClick(kBus);
     QCOMPARE(chart->itemCount(), 4);
     QCOMPARE(qobject_cast<QCPItemStraightLine*>(chart->item(3))->point1->valueAxis(), chart->yAxis);
+  }
+
+  // limits.ini takes any finite number: limits of plus or minus 1e300 leave the axis on the data
+  // and are not drawn, and the bars keep their heights.
+  void limitsFarBeyondTheDataLeaveTheAxisOnTheData() {
+    LimitsTable limits;
+    limits[kCounter] = ChannelLimits{-1e300, 1, 15, 1e300};
+    chart->SetLimits(limits);
+    Click(kCounter);                  // values 1 to 20, as bars
+    QCOMPARE(chart->itemCount(), 2);  // the yellow limits only
+    const QCPRange values = chart->yAxis->range();
+    QVERIFY2(values.lower == 0 && values.upper > 20 && values.upper < 25,
+             qPrintable(QStringLiteral("%1 .. %2").arg(values.lower).arg(values.upper)));
+    const int bottom = chart->axisRect()->bottom();
+    const int top = chart->axisRect()->top();
+    QVERIFY(chart->yAxis->coordToPixel(10) > top + (bottom - top) / 3);  // a bar of 10 is short
   }
 
   void theReadoutShowsEveryPlottedChannel() {

@@ -17,6 +17,7 @@
 #include "form1_widgets.h"
 #include "test_records.h"
 #include "window/channel_chart.h"
+#include "window/channel_limits.h"
 #include "window/main_window.h"
 #include "window_logic/chart_data.h"
 #include "window_logic/grid_layout.h"
@@ -237,6 +238,28 @@ class Form1ChartTest : public QObject {
     QCOMPARE(TextColour(box), QColor(Qt::red));
     widgets.HScroll1()->setValue(1);  // -0.55: the program folder's red low is gone
     QCOMPARE(TextColour(box), NormalTextColour(box));
+  }
+
+  // Beyond the last telemetry record the telemetry boxes show placeholders ("0.00"), which no
+  // limit colours; the power boxes beside them show records and keep their colours.
+  void placeholdersBeyondTheLastRecordAreNeverColoured() {
+    constexpr int kMonitor = 83;  // SYS_5V_VMON (V), telemetry
+    QTemporaryDir own;
+    QFile limits(own.filePath("limits.ini"));
+    QVERIFY(limits.open(QIODevice::WriteOnly));
+    limits.write("SYS_5V_VMON = 1e6\nSA2_V = 1e6\n");  // red below a million: any value
+    limits.close();
+    Form1 started(*session, *dialogs);
+    started.Form_Load(own.path());
+    started.FinishLoad(true, LoadTestRecords(*session, 120, 40));
+    const testing::Form1Widgets widgets(started);
+    const QColor red = *LimitTextColour(LimitState::kRed);
+    widgets.HScroll1()->setValue(40);
+    QCOMPARE(TextColour(widgets.Text1(kMonitor)), red);
+    widgets.HScroll1()->setValue(41);
+    QCOMPARE(widgets.Text1(kMonitor)->text(), QString("0.00"));
+    QCOMPARE(TextColour(widgets.Text1(kMonitor)), NormalTextColour(widgets.Text1(kMonitor)));
+    QCOMPARE(TextColour(widgets.Text1(kSa2V)), red);
   }
 
   void valueTextsTakeTheColourOfTheirLimitState_data() {

@@ -14,6 +14,7 @@
 // sampling draws 10000 rows in a few milliseconds, where one bar object per row takes hundreds.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <qcustomplot.h>
@@ -102,6 +103,7 @@ class ChannelChart : public QCustomPlot {
   void FitValueAxes();
   QCPRange WholeKeyRange() const;
   void FitKeyAxis();
+  std::vector<std::pair<double, QColor>> ShownLimits(const ChartLine& line) const;
   void UpdateLimitLines();
   void UpdateTickCounts();
   void UpdateBarPens();
