@@ -35,12 +35,14 @@ LoadedLimits ReadLimitsFiles(const std::vector<std::string>& paths) {
   return loaded;
 }
 
+// Dark enough to read on the selected row's light yellow as on white (a contrast of at least
+// 4.5 to 1): a pure red or Qt's dark yellow would fade on the light yellow.
 std::optional<QColor> LimitTextColour(LimitState state) {
   switch (state) {
     case LimitState::kRed:
-      return QColor(Qt::red);
+      return QColor(200, 0, 0);
     case LimitState::kYellow:
-      return QColor(Qt::darkYellow);
+      return QColor(150, 95, 0);
     case LimitState::kWithin:
       break;
   }

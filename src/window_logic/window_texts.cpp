@@ -138,6 +138,20 @@ std::vector<int> LabelledRowsIn(int first, int last, int maxLabels) {
   return rows;
 }
 
+std::vector<int> RowsWithNewLabels(const std::vector<int>& rows,
+                                   const std::vector<std::string>& labels) {
+  std::vector<int> kept;
+  const std::string* previous = nullptr;
+  for (const int row : rows) {
+    if (row < 1 || static_cast<std::size_t>(row) > labels.size()) continue;
+    const std::string& label = labels[static_cast<std::size_t>(row) - 1];
+    if (previous != nullptr && *previous == label) continue;
+    kept.push_back(row);
+    previous = &label;
+  }
+  return kept;
+}
+
 std::string LeftOutOfTimeAxisText(int records) {
   return std::to_string(records) + (records == 1 ? " record" : " records") +
          " without a readable time " + (records == 1 ? "is" : "are") + " left out of the time axis";
@@ -195,6 +209,10 @@ std::optional<std::string> LoadNote(const std::string& path, const LoadResult& r
   }
   if (note.empty()) return std::nullopt;
   return StatusText(note);
+}
+
+std::string NoRecordsNote(const std::string& path) {
+  return StatusText(path + " gave no records (read as a capture)");
 }
 
 std::string JoinNotes(const std::vector<std::string>& notes) {

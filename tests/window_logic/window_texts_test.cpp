@@ -192,6 +192,16 @@ TEST(LoadNote, SaysWhatWentWrongWithThePath) {
 
 // Status-line texts hold file names of any length and any bytes: they stay one short line, their
 // middle shortened to "…" without cutting a character in two.
+// Live records arrive several a second and share their time text: the axis prints each once.
+TEST(RowsWithNewLabels, ALabelTheSameAsTheOneBeforeIsLeftOut) {
+  const std::vector<std::string> labels = {"15:33:54", "15:33:54", "15:33:54", "15:33:55",
+                                           "15:33:55", "15:33:56", "",         ""};
+  EXPECT_EQ(RowsWithNewLabels({1, 2, 3, 4, 5, 6, 7, 8}, labels), (std::vector<int>{1, 4, 6, 7}));
+  EXPECT_EQ(RowsWithNewLabels({2, 5, 8}, labels), (std::vector<int>{2, 5, 8}));
+  EXPECT_EQ(RowsWithNewLabels({1, 3, 9}, labels), (std::vector<int>{1}));  // 9: no such row
+  EXPECT_EQ(RowsWithNewLabels({}, labels), std::vector<int>{});
+}
+
 TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
   const std::string ellipsis = "\xE2\x80\xA6";
   const std::string euro = "\xE2\x82\xAC";  // three bytes
