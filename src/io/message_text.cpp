@@ -6,18 +6,11 @@
 namespace korvenix {
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of text and its code point; a length
-// of 0 when the first byte starts none (Unicode's table of well-formed byte sequences).
-struct Utf8Character {
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-};
-
 bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
 }
 
-Utf8Character DecodeUtf8(std::string_view text) {
+Utf8Character ReadUtf8(std::string_view text) {
   const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
   if (lead < 0x80) return {1, lead};
@@ -66,11 +59,15 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
+Utf8Character ReadUtf8Character(std::string_view text) {
+  return text.empty() ? Utf8Character{} : ReadUtf8(text);
+}
+
 std::string EscapeControlCharacters(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
   while (!text.empty()) {
-    const Utf8Character character = DecodeUtf8(text);
+    const Utf8Character character = ReadUtf8Character(text);
     if (character.length == 0) {
       AppendEscaped(escaped, text.substr(0, 1));
       text.remove_prefix(1);

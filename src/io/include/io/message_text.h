@@ -8,11 +8,20 @@
 // break a line of text (bidirectional controls, line and paragraph separators), each of their
 // bytes. Everything else stays as it is.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace korvenix {
 
 std::string EscapeControlCharacters(std::string_view text);
+
+// The well-formed UTF-8 character at the start of text (Unicode's table of well-formed byte
+// sequences): its length in bytes, 0 when the first byte starts none, and its code point.
+struct Utf8Character {
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+};
+Utf8Character ReadUtf8Character(std::string_view text);
 
 }  // namespace korvenix
