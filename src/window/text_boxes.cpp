@@ -46,6 +46,20 @@ std::vector<Piece> Pieces(const QString& text) {
   return pieces;
 }
 
+// A path within width pixels, its folders shortened in their middle; its file name stays whole
+// ("/home/…/passes/b.log"), so a path is never shorter than "…/" and its name.
+QString ShortenedPath(const QString& path, const QFontMetrics& metrics, int width) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QString name = path.mid(slash + 1);
+  const QString folders = path.left(slash + 1);
+  const int room = width - metrics.horizontalAdvance(name);
+  const QString shortened = metrics.elidedText(folders, Qt::ElideMiddle, room);
+  if (shortened.isEmpty() || shortened == QString(QChar(0x2026))) {
+    return QString(QChar(0x2026)) + "/" + name;
+  }
+  return shortened + name;
+}
+
 QString Joined(const std::vector<Piece>& pieces) {
   QString text;
   for (const Piece& piece : pieces) text += piece.text;
@@ -67,9 +81,8 @@ QString ShortenPathsFirst(const QString& text, const QFontMetrics& metrics, int 
   for (const std::size_t i : paths) {
     const int excess = metrics.horizontalAdvance(Joined(pieces)) - room;
     if (excess <= 0) break;
-    const int width = metrics.horizontalAdvance(pieces[i].text);
     pieces[i].text =
-        metrics.elidedText(pieces[i].text, Qt::ElideMiddle, std::max(0, width - excess));
+        ShortenedPath(pieces[i].text, metrics, metrics.horizontalAdvance(pieces[i].text) - excess);
   }
   // Should the paths not give enough room, the text is cut in its middle after all.
   return metrics.elidedText(Joined(pieces), Qt::ElideMiddle, room);

@@ -173,16 +173,22 @@ class TextFitTest : public QObject {
     const QString path = "/home/operator/captures/" + QString(60, 'p') + "/passes/big.kss";
     const QString verdict = " - 1980000 packets skipped, a record set holds at most 10000 records";
     status->ShowText(path + verdict);
-    QVERIFY2(status->text().endsWith(verdict), qPrintable(status->text()));
-    QVERIFY(status->text().startsWith("/home/"));
+    QVERIFY2(status->text().endsWith("/big.kss" + verdict), qPrintable(status->text()));
     QVERIFY(status->text().contains(QChar(0x2026)));
     QCOMPARE(status->toolTip(), path + verdict);
     QVERIFY(ShowsWhole(status, status->text()));
 
-    // Two paths: the longer gives way first.
+    // Two paths: the longer gives way first; a file name stays whole.
     status->ShowText("could not be written: " + path + ": the input is /data/in.kss");
-    QVERIFY2(status->text().endsWith(": the input is /data/in.kss"), qPrintable(status->text()));
+    QVERIFY2(status->text().endsWith("/big.kss: the input is /data/in.kss"),
+             qPrintable(status->text()));
     QVERIFY(status->text().startsWith("could not be written: /home/"));
+    const QString notes = path + " gave no records (read as a capture); /data/l.ini line 2";
+    status->ShowText(notes);
+    QVERIFY2(status->text().contains("/big.kss gave no records (read as a capture); ") &&
+                 status->text().endsWith("; /data/l.ini line 2"),
+             qPrintable(status->text()));
+    QVERIFY(ShowsWhole(status, status->text()));
   }
 
   // The TNC dialog's folder field shows its folder whole.
