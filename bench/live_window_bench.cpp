@@ -90,9 +90,13 @@ std::vector<Bytes> TncFrames(bool powerOnly) {
 class TncDialogs final : public WindowDialogs {
  public:
   explicit TncDialogs(quint16 port) : port_(port) {}
-  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString&) override { return {}; }
-  QString ChooseServerLog(QWidget*, const QString&) override { return {}; }
-  QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString&, const QString&) override {
+    return {};
+  }
+  QString ChooseServerLog(QWidget*, const QString&, const QString&) override { return {}; }
+  SaveAnswer ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
   std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice&) override {
     return TncChoice{"127.0.0.1", port_, folder_.path()};

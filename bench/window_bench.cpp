@@ -37,13 +37,15 @@ constexpr int kPlottedChannel = 19;  // a power channel: 10000 rows
 // The file dialog answers with the bench capture; nothing else is ever asked.
 class BenchDialogs final : public WindowDialogs {
  public:
-  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString&) override {
+  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString&, const QString&) override {
     return QStringList{QString::fromStdString(BenchCapturePath())};
   }
-  QString ChooseServerLog(QWidget*, const QString&) override {
+  QString ChooseServerLog(QWidget*, const QString&, const QString&) override {
     return QString::fromStdString(BenchServerLogPath());
   }
-  QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+  SaveAnswer ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
   std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice&) override { return std::nullopt; }
 };

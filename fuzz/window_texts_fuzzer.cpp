@@ -139,9 +139,9 @@ void CheckChartTexts(std::string_view times) {
   }
 }
 
-void CheckStatusText(std::string_view text, bool fromUtf8) {
+void CheckStatusText(std::string_view text) {
   Require(text.size() <= korvenix::kStatusTextLimit, "a status-line text has a bounded length");
-  Require(!fromUtf8 || IsUtf8(text), "a status-line text cuts no character in two");
+  Require(IsUtf8(text), "a status-line text is UTF-8, whatever bytes the names hold");
 }
 
 void CheckNotes(const std::string& path, const std::string& error, int skipped, bool unreadable,
@@ -150,17 +150,15 @@ void CheckNotes(const std::string& path, const std::string& error, int skipped, 
   result.readable = !unreadable;
   result.error = error;
   result.skippedBeyondCapacity = skipped;
-  const bool namesUtf8 = IsUtf8(path) && IsUtf8(error);
   const auto note = korvenix::LoadNote(path, result);
   Require(note.has_value() == (unreadable || skipped > 0), "a note when something went wrong");
-  if (note) CheckStatusText(*note, namesUtf8);
+  if (note) CheckStatusText(*note);
 
   std::vector<std::string> notes(noteFields.begin(), noteFields.end());
   if (note) notes.push_back(*note);
-  const bool notesUtf8 = std::all_of(notes.begin(), notes.end(), IsUtf8);
-  CheckStatusText(korvenix::JoinNotes(notes), notesUtf8);
-  CheckStatusText(korvenix::NotWrittenText(path + ": " + error), namesUtf8);
-  CheckStatusText(korvenix::NotSavedText(path + ": " + error), namesUtf8);
+  CheckStatusText(korvenix::JoinNotes(notes));
+  CheckStatusText(korvenix::NotWrittenText(path + ": " + error));
+  CheckStatusText(korvenix::NotSavedText(path + ": " + error));
 }
 
 }  // namespace

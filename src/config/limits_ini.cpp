@@ -85,21 +85,30 @@ std::optional<std::string> ApplyLine(std::string_view line, LimitsTable& table) 
 
 }  // namespace
 
-std::vector<LimitsNote> ApplyLimitsIni(std::string_view text, LimitsTable& limits) {
-  std::vector<LimitsNote> notes;
+LimitsNotes ApplyLimitsIni(std::string_view text, LimitsTable& limits) {
+  LimitsNotes noted;
   int number = 0;
   ForEachIniLine(text, [&](std::string_view line) {
     ++number;
-    if (auto error = ApplyLine(line, limits)) notes.push_back({number, std::move(*error)});
+    auto error = ApplyLine(line, limits);
+    if (!error) return;
+    if (noted.notes.size() < kReportedLimitsNotes) {
+      noted.notes.push_back({number, std::move(*error)});
+    } else {
+      ++noted.more;
+    }
   });
-  return notes;
+  return noted;
 }
 
 LimitsFileOutcome ReadLimitsIni(const std::string& path, LimitsTable& limits) {
   LimitsFileOutcome outcome;
   std::string text;
   outcome.read = ReadSmallRegularFile(path, kLargestLimitsIni, text);
-  if (outcome.read.ok) outcome.notes = ApplyLimitsIni(text, limits);
+  if (!outcome.read.ok) return outcome;
+  LimitsNotes noted = ApplyLimitsIni(text, limits);
+  outcome.notes = std::move(noted.notes);
+  outcome.moreNotes = noted.more;
   return outcome;
 }
 

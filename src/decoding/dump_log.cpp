@@ -54,13 +54,16 @@ void AppendDumpLine(std::string& out, DumpStyle style, std::span<const std::uint
   if (moreBytes > 0) out += MoreBytesText(moreBytes);
 }
 
+DumpLog::DumpLog(std::size_t keptBytes) : keptBytes_(std::min(keptBytes, kDumpedFrameBytes)) {}
+
 void DumpLog::Clear() {
-  bytes_.clear();
-  lines_.clear();
+  // Moved from empty vectors, not cleared: the memory of a large dump goes with it.
+  bytes_ = std::vector<std::uint8_t>();
+  lines_ = std::vector<LineBytes>();
 }
 
 void DumpLog::Add(DumpStyle style, std::span<const std::uint8_t> bytes, std::uint64_t moreBytes) {
-  const std::size_t kept = std::min(bytes.size(), kDumpedFrameBytes);
+  const std::size_t kept = std::min(bytes.size(), keptBytes_);
   moreBytes += bytes.size() - kept;
   lines_.push_back({bytes_.size(), static_cast<std::uint32_t>(kept), style, moreBytes});
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
@@ -76,6 +79,10 @@ std::string DumpLog::Line(std::size_t i) const {
   std::string text;
   AppendLine(i, text);
   return text;
+}
+
+std::size_t DumpLog::HeldBytes() const {
+  return bytes_.capacity() + lines_.capacity() * sizeof(LineBytes);
 }
 
 std::size_t DumpLog::LineLength(std::size_t i) const {

@@ -51,6 +51,17 @@ std::string ScreenshotPath(std::string_view imagePath, std::string_view inputPat
   return path;
 }
 
+std::string ChartExportPath(std::string_view inputPath, std::string_view channelName,
+                            std::string_view extension) {
+  std::string stem;
+  if (!inputPath.empty()) {
+    const std::size_t nameStart = FolderLength(inputPath);
+    stem = std::string(inputPath.substr(0, inputPath.find('.', nameStart))) + "-";
+  }
+  stem += channelName;
+  return WithExtension(stem, extension);
+}
+
 std::string PathAsArgument(std::string_view path) {
   return path.starts_with('-') ? "./" + std::string(path) : std::string(path);
 }

@@ -15,7 +15,8 @@
 
 namespace korvenix {
 
-Session::Session(SessionOptions options) : options_(options), store_(options.recordCapacity) {}
+Session::Session(SessionOptions options)
+    : options_(options), store_(options.recordCapacity), dump_(options.dumpLineBytes) {}
 
 void Session::ResetCounts() {
   store_.ResetCounts();

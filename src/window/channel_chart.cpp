@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QActionGroup>
 #include <QBuffer>
 #include <QHelpEvent>
 #include <QMenu>
@@ -34,6 +35,23 @@ constexpr int kMinimumLeftMargin = 36;  // value axis and borders, before the fi
 constexpr double kZoomPerWheelStep = 0.85;
 constexpr int kClickSlackPixels = 3;  // QCustomPlot's own limit between a click and a drag
 constexpr double kTimeMarginShare = 0.02;
+constexpr int kLegendColumns = 3;  // above the plot: six channels in two rows
+
+struct LegendChoice {
+  LegendPlace place;
+  const char* text;
+  const char* name;
+  Qt::Alignment corner;  // inside the plot area
+};
+const LegendChoice kLegendChoices[] = {
+    {LegendPlace::kAbove, "Above the chart", "LegendAbove", {}},
+    {LegendPlace::kTopLeft, "Top left", "LegendTopLeft", Qt::AlignTop | Qt::AlignLeft},
+    {LegendPlace::kTopRight, "Top right", "LegendTopRight", Qt::AlignTop | Qt::AlignRight},
+    {LegendPlace::kBottomLeft, "Bottom left", "LegendBottomLeft", Qt::AlignBottom | Qt::AlignLeft},
+    {LegendPlace::kBottomRight, "Bottom right", "LegendBottomRight",
+     Qt::AlignBottom | Qt::AlignRight},
+    {LegendPlace::kHidden, "Hidden", "LegendHidden", Qt::AlignTop | Qt::AlignRight},
+};
 constexpr double kSmallestTimeMargin = 30;
 
 QString ToolTipText() {
@@ -103,6 +121,18 @@ void ChannelChart::BuildContextMenu() {
   timeAxisAction_->setCheckable(true);
   QAction* whole = menu_->addAction("Whole range", this, [this] { ResetView(); });
   whole->setObjectName("WholeRangeAction");
+  QMenu* legendMenu = menu_->addMenu("Legend");
+  legendMenu->setObjectName("LegendMenu");
+  auto* legendGroup = new QActionGroup(legendMenu);
+  for (const LegendChoice& choice : kLegendChoices) {
+    QAction* action = legendMenu->addAction(
+        choice.text, this, [this, place = choice.place] { SetLegendPlace(place); });
+    action->setObjectName(choice.name);
+    action->setCheckable(true);
+    action->setChecked(choice.place == legendPlace_);
+    legendGroup->addAction(action);
+    legendActions_.emplace_back(choice.place, action);
+  }
   menu_->addSeparator();
   saveDataAction_ =
       menu_->addAction("Save chart data as CSV\u2026", this, [this] { emit SaveDataRequested(); });
@@ -173,6 +203,37 @@ void ChannelChart::SetTimeAxis(bool on) {
   if (on) ReportLeftOut();
 }
 
+void ChannelChart::SetLegendPlace(LegendPlace place) {
+  legendPlace_ = place;
+  for (const auto& [choice, action] : legendActions_) action->setChecked(choice == place);
+  PlaceLegend();
+  replot();
+}
+
+// The legend stays in a layout wherever it stands (the chart's layouts own it): a row of its own
+// above the plot area, or the plot area's corner.
+void ChannelChart::PlaceLegend() {
+  const bool several = data_.lines.size() > 1;
+  const bool above = several && legendPlace_ == LegendPlace::kAbove;
+  if (legend->layout() != nullptr) legend->layout()->take(legend);
+  plotLayout()->simplify();
+  if (above) {
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, legend);
+    plotLayout()->setRowStretchFactor(0, 0.001);
+    legend->setWrap(kLegendColumns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+  } else {
+    const auto choice =
+        std::find_if(std::begin(kLegendChoices), std::end(kLegendChoices),
+                     [this](const LegendChoice& c) { return c.place == legendPlace_; });
+    axisRect()->insetLayout()->addElement(legend, choice->corner);
+    legend->setWrap(0);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+  }
+  legend->setVisible(several && legendPlace_ != LegendPlace::kHidden);
+}
+
 void ChannelChart::SetLimits(const LimitsTable& limits) {
   limits_ = limits;
   UpdateLimitLines();
@@ -202,12 +263,13 @@ void ChannelChart::RebuildGraphs() {
                                             : &data_.RecordsOf(data_.lines.front()).labels);
   FillGraphs();
   UpdateLimitLines();
+  emit LinesChanged();
 }
 
 // A single channel is named by the frame's caption; several get a legend and their units.
 void ChannelChart::LabelValueAxes() {
   const bool several = data_.lines.size() > 1;
-  legend->setVisible(several);
+  PlaceLegend();
   yAxis->setLabel(several ? Latin1(data_.lines.front().unit) : QString());
   const auto right =
       std::find_if(data_.lines.begin(), data_.lines.end(),
@@ -260,17 +322,31 @@ void ChannelChart::FitKeyAxis() {
   xAxis->setRange(WholeKeyRange());
 }
 
+// The limits of the line's channel that are drawn: those near its data (LimitNearData).
+std::vector<std::pair<double, QColor>> ChannelChart::ShownLimits(const ChartLine& line) const {
+  std::vector<std::pair<double, QColor>> shown;
+  if (line.channel < 0) return shown;
+  Extent values;
+  for (const double value : line.values) values.Add(value);
+  const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
+  const std::pair<std::optional<double>, QColor> marks[] = {{limits.redLow, kRedLimit},
+                                                            {limits.yellowLow, kYellowLimit},
+                                                            {limits.yellowHigh, kYellowLimit},
+                                                            {limits.redHigh, kRedLimit}};
+  for (const auto& [limit, colour] : marks) {
+    if (limit && LimitNearData(*limit, values.lowest, values.highest))
+      shown.emplace_back(*limit, colour);
+  }
+  return shown;
+}
+
 void ChannelChart::FitValueAxes() {
   Extent left;
   Extent right;
   for (const ChartLine& line : data_.lines) {
     Extent& extent = data_.OnRightAxis(line) ? right : left;
     for (const double value : line.values) extent.Add(value);
-    if (line.channel < 0 || extent.IsEmpty()) continue;
-    const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
-    for (const auto& limit : {limits.redLow, limits.yellowLow, limits.yellowHigh, limits.redHigh}) {
-      extent.Add(limit);
-    }
+    for (const auto& [limit, colour] : ShownLimits(line)) extent.Add(limit);
   }
   const bool impulses = DrawsImpulses();
   for (auto [axis, extent] : {std::pair{yAxis, left}, std::pair{yAxis2, right}}) {
@@ -287,20 +363,13 @@ void ChannelChart::UpdateLimitLines() {
   for (QCPAbstractItem* item : limitLines_) removeItem(item);
   limitLines_.clear();
   for (const ChartLine& line : data_.lines) {
-    if (line.channel < 0) continue;
-    const ChannelLimits& limits = limits_[static_cast<std::size_t>(line.channel)];
     QCPAxis* valueAxis = data_.OnRightAxis(line) ? yAxis2 : yAxis;
-    const std::pair<std::optional<double>, QColor> marks[] = {{limits.redLow, kRedLimit},
-                                                              {limits.yellowLow, kYellowLimit},
-                                                              {limits.yellowHigh, kYellowLimit},
-                                                              {limits.redHigh, kRedLimit}};
-    for (const auto& [limit, colour] : marks) {
-      if (!limit) continue;
+    for (const auto& [limit, colour] : ShownLimits(line)) {
       auto* mark = new QCPItemStraightLine(this);
       mark->setClipAxisRect(axisRect());
       for (QCPItemPosition* end : {mark->point1, mark->point2}) end->setAxes(xAxis, valueAxis);
-      mark->point1->setCoords(0, *limit);
-      mark->point2->setCoords(1, *limit);
+      mark->point1->setCoords(0, limit);
+      mark->point2->setCoords(1, limit);
       mark->setPen(QPen(colour, 1, Qt::DashLine));
       limitLines_.push_back(mark);
     }

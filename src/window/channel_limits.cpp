@@ -29,18 +29,20 @@ LoadedLimits ReadLimitsFiles(const std::vector<std::string>& paths) {
     if (!outcome.read.ok && !outcome.read.missing) {
       notes.push_back(FileFaultText(path, outcome.read.error));
     }
-    for (const LimitsNote& note : outcome.notes) notes.push_back(LimitsNoteText(path, note));
+    for (std::string& note : LimitsFileNotes(path, outcome)) notes.push_back(std::move(note));
   }
   loaded.notes = JoinNotes(notes);
   return loaded;
 }
 
+// Dark enough to read on the selected row's light yellow as on white (a contrast of at least
+// 4.5 to 1): a pure red or Qt's dark yellow would fade on the light yellow.
 std::optional<QColor> LimitTextColour(LimitState state) {
   switch (state) {
     case LimitState::kRed:
-      return QColor(Qt::red);
+      return QColor(200, 0, 0);
     case LimitState::kYellow:
-      return QColor(Qt::darkYellow);
+      return QColor(150, 95, 0);
     case LimitState::kWithin:
       break;
   }

@@ -13,9 +13,11 @@ ChartAnalysis::ChartAnalysis(ChannelChart& chart, const Session& session, Window
       chart_(chart),
       session_(session),
       picker_(chart, session),
-      files_(chart, session, [&dialogs, window](const QString& caption, const QString& filter) {
-        return dialogs.ChooseSaveFile(window, caption, filter);
-      }) {
+      files_(chart, session,
+             [&dialogs, window](const QString& caption, const QString& filter,
+                                const QString& suggestion) {
+               return dialogs.ChooseSaveFile(window, caption, filter, suggestion);
+             }) {
   connect(&picker_, &ChartChannelPicker::StatusText, this, &ChartAnalysis::StatusText);
   connect(&files_, &ChartFiles::StatusText, this, &ChartAnalysis::StatusText);
   connect(&chart, &ChannelChart::StatusText, this, &ChartAnalysis::StatusText);

@@ -1,7 +1,10 @@
 #include "window/chart_files.h"
 
+#include "export/export_paths.h"
 #include "io/atomic_file.h"
 #include "window/channel_chart.h"
+#include "window/path_names.h"
+#include "window_logic/dialog_answer.h"
 #include "window_logic/image_format.h"
 #include "window_logic/window_texts.h"
 
@@ -12,8 +15,8 @@ const char* const kDataFilter = "CSV file (*.csv)";
 const char* const kImageFilter = "PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)";
 
 QString Outcome(const std::string& path, const WriteOutcome& outcome) {
-  return QString::fromStdString(outcome.ok ? path + " has been written"
-                                           : NotWrittenText(outcome.error));
+  return QString::fromStdString(
+      StatusText(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
 }
 
 }  // namespace
@@ -25,10 +28,15 @@ ChartFiles::ChartFiles(ChannelChart& chart, const Session& session, ChoosePath c
   connect(&chart, &ChannelChart::SaveImageRequested, this, &ChartFiles::SaveImage);
 }
 
-std::optional<std::string> ChartFiles::ChooseTarget(const char* caption, const char* filter) {
-  const QString chosen = choose_(caption, filter);
-  if (chosen.isEmpty()) return std::nullopt;
-  std::string path = chosen.toStdString();
+std::optional<std::string> ChartFiles::ChooseTarget(const char* caption, const char* filter,
+                                                    const char* extension) {
+  const std::vector<int> channels = chart_.Channels();
+  const std::string channel =
+      channels.empty() ? std::string("chart") : std::string(ChannelAt(channels.front()).name);
+  const SaveAnswer answer =
+      choose_(caption, filter, PathText(ChartExportPath(session_.InputPath(), channel, extension)));
+  if (answer.path.isEmpty()) return std::nullopt;
+  std::string path = WithFilterExtension(PathBytes(answer.path), answer.filter.toStdString());
   // A capture or log of the current load is never replaced by a save.
   if (session_.IsLoadedInput(path)) {
     emit StatusText(QString::fromStdString(InputNotReplacedText(path)));
@@ -38,14 +46,14 @@ std::optional<std::string> ChartFiles::ChooseTarget(const char* caption, const c
 }
 
 void ChartFiles::SaveData() {
-  const auto path = ChooseTarget("Save chart data as CSV", kDataFilter);
+  const auto path = ChooseTarget("Save chart data as CSV", kDataFilter, "csv");
   if (!path) return;
   const std::vector<int> channels = chart_.Channels();
   emit StatusText(Outcome(*path, session_.WriteSeries(*path, channels, chart_.VisibleRecords())));
 }
 
 void ChartFiles::SaveImage() {
-  const auto path = ChooseTarget("Save chart image", kImageFilter);
+  const auto path = ChooseTarget("Save chart image", kImageFilter, "png");
   if (!path) return;
   // Rendered to bytes first, so that the file is replaced whole or not at all.
   const auto bytes = chart_.ImageBytes(ImageFormatOf(*path));

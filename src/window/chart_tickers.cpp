@@ -30,10 +30,9 @@ QVector<double> RowAxisTicker::createTickVector(double, const QCPRange& range) {
   const double rows = static_cast<double>(labels_->size());
   const double first = std::clamp(std::ceil(range.lower), 1.0, rows + 1);
   const double last = std::clamp(std::floor(range.upper), 0.0, rows);
-  for (const int row :
-       LabelledRowsIn(static_cast<int>(first), static_cast<int>(last), tickCount())) {
-    ticks.push_back(row);
-  }
+  const std::vector<int> labelled =
+      LabelledRowsIn(static_cast<int>(first), static_cast<int>(last), tickCount());
+  for (const int row : RowsWithNewLabels(labelled, *labels_)) ticks.push_back(row);
   return ticks;
 }
 

@@ -10,7 +10,8 @@
 namespace korvenix {
 
 // Ticks on whole rows, a readable subset when many rows are in view (LabelledRowsIn), each
-// labelled with its row's label; tickCount() is the most labels that fit.
+// labelled with its row's label, a label the same as the one before left out (RowsWithNewLabels);
+// tickCount() is the most labels that fit.
 class RowAxisTicker : public QCPAxisTicker {
  public:
   // The labels of rows 1..labels.size(); they must outlive the ticker's use.

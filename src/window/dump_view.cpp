@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 #include "decoding/dump_log.h"
 
@@ -202,6 +204,31 @@ QString DumpView::SelectedText() const {
 
 void DumpView::Copy() const {
   if (anchor_ >= 0) QApplication::clipboard()->setText(SelectedText());
+}
+
+QString DumpView::LineToolTip(int line) const {
+  if (line < 0 || line >= LineCount()) return {};
+  const std::uint64_t more = dump_->MoreBytes(static_cast<std::size_t>(line));
+  if (more == 0) return {};
+  return QStringLiteral(
+             "This line shows the first %1 bytes of its frame; "
+             "korvenix-decode --dump writes all %2 of them.")
+      .arg(dump_->KeptBytes())
+      .arg(dump_->KeptBytes() + more);
+}
+
+bool DumpView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = dump_ == nullptr ? QString() : LineToolTip(LineAt(help->pos().y()));
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, viewport());
+    }
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool DumpView::event(QEvent* event) {

@@ -1,11 +1,13 @@
 #include "window/main_window.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyleOptionFocusRect>
@@ -38,7 +42,9 @@ const QColor kSelectedBox(255, 255, 192);
 const QColor kUnselectedBox(255, 255, 255);
 
 constexpr int kChannelSelectedAfterLoad = 19;
-constexpr int kRecordPage = 100;  // records that Page Up and Page Down move
+const char* const kGeometryKey = "window/geometry";
+const QSize kFrameAllowance(16, 48);  // a window manager's border and title bar
+constexpr int kRecordPage = 100;      // records that Page Up and Page Down move
 
 QColor Colour(const Rgb& rgb) {
   return {rgb.red, rgb.green, rgb.blue};
@@ -126,6 +132,23 @@ class RecordScrollBar : public QScrollBar {
   }
 };
 
+// The client area: the controls are placed by the layout table whenever its size changes; its
+// natural size is the design's for the fonts in use, its least one that of the smallest chart.
+class ClientArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void(QSize)> resized;
+  QSize natural;
+
+  QSize sizeHint() const override { return natural; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (resized) resized(event->size());
+  }
+};
+
 constexpr int kCaptionBottom = 15;
 
 class CaptionFrame : public QGroupBox {
@@ -158,15 +181,12 @@ Form1::Form1(Session& session, WindowDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), session_(session), dialogs_(dialogs), options_(new QButtonGroup(this)) {
   setObjectName("Form1");
   setWindowTitle("KORVENIX-II Telemetry Decoder (QX7ZZ)");
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowIcon(ProgramIcon());
   setFont(DialogFont(kDialogPoints));
   SetColour(this, QPalette::Window, Colour(kFormBackground));
   setAcceptDrops(true);
 
-  auto* client = new QWidget;
+  auto* client = new ClientArea;
   client->setObjectName("client");
   client->setAutoFillBackground(true);
   setCentralWidget(client);
@@ -176,10 +196,12 @@ Form1::Form1(Session& session, WindowDialogs& dialogs, QWidget* parent)
   BuildChartAnalysis();
   BuildMenus();
   BuildRecordKeys();
+  BuildMenuKey();
   ApplyLayout();
+  client->resized = [this](QSize size) { LayOutClient(size); };
+  connect(chart_, &ChannelChart::LinesChanged, this, [this] { UpdateBarsCheckBox(); });
 
   tabs_->SetCurrentIndex(1);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Form1::~Form1() {
@@ -308,10 +330,23 @@ void Form1::BuildGrid() {
   connect(options_, &QButtonGroup::idClicked, this, [this](int id) { Option1_Click(id); });
 }
 
-// Places every control where the layout puts it for the fonts in use.
+// Measures what the controls need in the fonts in use, which sets the client area's natural and
+// least sizes, and places the controls for its natural size.
 void Form1::ApplyLayout() {
-  const Form1Geometry geometry = LayOutForm1(MeasureNeeds(
-      {optionButtons_, valueBoxes_, unitLabels_, controls_}, session_.DecimalSeparator()));
+  needs_ = MeasureNeeds({optionButtons_, valueBoxes_, unitLabels_, controls_},
+                        session_.DecimalSeparator());
+  auto* client = static_cast<ClientArea*>(centralWidget());
+  const PixelSize natural = LayOutForm1(needs_).client;
+  const PixelSize least = LeastForm1Client(needs_);
+  client->natural = QSize(natural.width, natural.height);
+  client->setMinimumSize(least.width, least.height);
+  client->resize(client->natural);
+  LayOutClient(client->natural);
+}
+
+// Places every control where the layout puts it for the client area's size.
+void Form1::LayOutClient(QSize size) {
+  const Form1Geometry geometry = LayOutForm1(needs_, PixelSize{size.width(), size.height()});
   for (std::size_t role = 0; role < kControlCount; ++role) {
     Place(controls_[role], geometry.controls[role]);
   }
@@ -320,7 +355,13 @@ void Form1::ApplyLayout() {
     Place(valueBoxes_[i], geometry.grid[i].value);
     Place(unitLabels_[i], geometry.grid[i].unit);
   }
-  centralWidget()->setFixedSize(geometry.client.width, geometry.client.height);
+}
+
+// F10 opens the menu bar's first menu, as on other desktops.
+void Form1::BuildMenuKey() {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(key, &QShortcut::activated, this,
+          [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 }
 
 void Form1::BuildRecordKeys() {
@@ -360,6 +401,7 @@ void Form1::Form_Load(const QString& programFolder) {
   if (std::string note = chartAnalysis_->LoadLimits(programFolder); !note.empty()) {
     notes.push_back(std::move(note));
   }
+  startNotes_ = notes;
   if (!notes.empty()) ShowStatus(Text(JoinNotes(notes)));
 }
 
@@ -433,6 +475,22 @@ void Form1::ShowRecord(int recordNumber) {
   if (const auto rtc = RtcCaptionOfRecord(store, currentChannel_, recordNumber)) {
     rtcCaption_->setText(RecordText(*rtc));
   }
+}
+
+void Form1::PlaceOnScreen() {
+  if (restoreGeometry(settings_.Value(kGeometryKey).toByteArray())) return;
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect room = shown->availableGeometry();
+  // The title bar and border come with the first show; until then they are an estimate.
+  resize(sizeHint().boundedTo(room.size() - kFrameAllowance).expandedTo(minimumSizeHint()));
+  move(room.center() - rect().center());
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  settings_.SetValue(kGeometryKey, saveGeometry());
+  SaveRecent();  // and the rest of the settings
+  QMainWindow::closeEvent(event);
 }
 
 void Form1::ShowStatus(const QString& text) {

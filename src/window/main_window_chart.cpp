@@ -30,6 +30,14 @@ void Form1::Check1_Click() {
   if (chartAnalysis_->Channels().empty()) PlotChannel(currentChannel_);
 }
 
+// Bars show a single channel; several are drawn as lines, and the box shows so until the chart
+// is back to one channel, drawn as the user chose.
+void Form1::UpdateBarsCheckBox() {
+  const bool single = chart_->LineCount() <= 1;
+  barsCheckBox_->setEnabled(single);
+  barsCheckBox_->setChecked(single && chart_->ShowsBars());
+}
+
 void Form1::RedrawChart() {
   chartAnalysis_->Redraw();
 }

@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QUrl>
 
 #include "export/export_paths.h"
@@ -27,6 +26,7 @@
 #include "window/dump_view.h"
 #include "window/info_window.h"
 #include "window/main_window.h"
+#include "window/path_names.h"
 #include "window/text_boxes.h"
 #include "window/window_dialogs.h"
 #include "window_logic/dialog_answer.h"
@@ -46,6 +46,11 @@ QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// A message that may name files: shown escaped, whatever bytes the names hold.
+QString Message(const std::string& text) {
+  return QString::fromStdString(StatusText(text));
+}
+
 // Memory stays bounded whatever a file holds; should the system still refuse some (a limit set
 // for the process), the load ends with a note like an unreadable file and the window goes on.
 LoadResult LoadWithinMemory(const std::function<LoadResult()>& load) {
@@ -54,12 +59,6 @@ LoadResult LoadWithinMemory(const std::function<LoadResult()>& load) {
   } catch (const std::bad_alloc&) {
     return UnreadableFile("out of memory");
   }
-}
-
-std::vector<std::string> StdPaths(const QStringList& paths) {
-  std::vector<std::string> result;
-  for (const QString& path : paths) result.push_back(path.toStdString());
-  return result;
 }
 
 // Marks a load in progress for as long as the command runs.
@@ -74,31 +73,50 @@ class LoadGuard {
   bool& loading_;
 };
 
-std::vector<FileSelection> ReadRecent() {
-  QSettings settings;
+// Open Recent in the settings, as QSettings writes an array: "recentSelections/size", then
+// "recentSelections/<n>/paths" and ".../serverLog" from 1. Paths are kept as their bytes; a list
+// of texts, as earlier versions wrote it, reads as UTF-8.
+QString RecentKey(std::size_t index, const char* name) {
+  return QStringLiteral("%1/%2/%3").arg(kRecentKey).arg(index + 1).arg(name);
+}
+
+std::vector<std::string> StoredPaths(const QVariant& value) {
+  std::vector<std::string> paths;
+  for (const QVariant& path : value.toList()) {
+    paths.push_back(path.typeId() == QMetaType::QByteArray ? path.toByteArray().toStdString()
+                                                           : path.toString().toStdString());
+  }
+  return paths;
+}
+
+std::vector<FileSelection> ReadRecent(const WindowSettings& settings) {
   std::vector<FileSelection> recent;
-  const int count = settings.beginReadArray(kRecentKey);
-  for (int i = 0; i < count; ++i) {
-    settings.setArrayIndex(i);
-    FileSelection selection{StdPaths(settings.value("paths").toStringList()),
-                            settings.value("serverLog").toBool()};
+  const int count = settings.Value(QStringLiteral("%1/size").arg(kRecentKey)).toInt();
+  for (int i = 0; i < std::min<int>(count, kRecentSelectionCount); ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    FileSelection selection{StoredPaths(settings.Value(RecentKey(index, "paths"))),
+                            settings.Value(RecentKey(index, "serverLog")).toBool()};
     if (!selection.paths.empty()) recent.push_back(std::move(selection));
   }
-  settings.endArray();
   return recent;
 }
 
-void WriteRecent(const std::vector<FileSelection>& recent) {
-  QSettings settings;
-  settings.beginWriteArray(kRecentKey, static_cast<int>(recent.size()));
+void WriteRecent(WindowSettings& settings, const std::vector<FileSelection>& recent) {
+  settings.Remove(kRecentKey);
+  settings.SetValue(QStringLiteral("%1/size").arg(kRecentKey), static_cast<int>(recent.size()));
   for (std::size_t i = 0; i < recent.size(); ++i) {
-    settings.setArrayIndex(static_cast<int>(i));
-    QStringList paths;
-    for (const std::string& path : recent[i].paths) paths << Text(path);
-    settings.setValue("paths", paths);
-    settings.setValue("serverLog", recent[i].serverLog);
+    QVariantList paths;
+    for (const std::string& path : recent[i].paths) {
+      paths << QByteArray(path.data(), static_cast<qsizetype>(path.size()));
+    }
+    settings.SetValue(RecentKey(i, "paths"), paths);
+    settings.SetValue(RecentKey(i, "serverLog"), recent[i].serverLog);
   }
-  settings.endArray();
+}
+
+// A menu item's text shows "&" as it is, not as a mnemonic.
+QString MenuText(const std::string& text) {
+  return Message(text).replace('&', QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -121,7 +139,7 @@ void Form1::BuildMenus() {
   recentMenu_->setObjectName("MnuOpenRecent");
   fileCommandsEnd_ = fileMenu_->addMenu(recentMenu_);
   fileCommandsEnd_->setObjectName("MnuOpenRecentItem");
-  recent_ = ReadRecent();
+  recent_ = ReadRecent(settings_);
   FillRecentMenu();
   saveRecent_.setSingleShot(true);
   saveRecent_.setInterval(kRecentSaveDelayMs);
@@ -153,31 +171,47 @@ void Form1::FillRecentMenu() {
   recentMenu_->clear();
   int number = 1;
   for (const FileSelection& selection : recent_) {
-    const QString text = QStringLiteral("&%1 ").arg(number++) + Text(RecentMenuText(selection));
+    const QString text = QStringLiteral("&%1 ").arg(number++) + MenuText(RecentMenuText(selection));
     QAction* action = recentMenu_->addAction(text, this, [this, selection] {
-      QStringList paths;
-      for (const std::string& path : selection.paths) paths << Text(path);
-      OpenFiles(paths, selection.serverLog);
+      OpenFiles(PathTexts(selection.paths), selection.serverLog);
     });
     QStringList paths;
-    for (const std::string& path : selection.paths) paths << Text(path);
+    for (const std::string& path : selection.paths) paths << Message(path);
     action->setToolTip(paths.join('\n'));
   }
   recentMenu_->setToolTipsVisible(true);
   recentMenu_->setEnabled(!recent_.empty());
 }
 
-// The list is saved a moment later and when the window closes: writing the settings file takes
-// longer than reading a whole capture.
-void Form1::RememberSelection(const QStringList& paths, bool serverLog) {
-  recent_ = WithRecent(std::move(recent_), FileSelection{StdPaths(paths), serverLog});
+// A selection that opened goes to the top of the list, one that did not (no file could be read:
+// missing, moved, unreadable) leaves it. The list is saved a moment later and when the window
+// closes: writing the settings file takes longer than reading a whole capture.
+void Form1::NoteSelection(const FileSelection& selection, bool opened) {
+  const std::vector<FileSelection> before = recent_;
+  if (opened) {
+    recent_ = WithRecent(std::move(recent_), selection);
+  } else {
+    std::erase(recent_, selection);
+  }
+  if (recent_ == before) return;
   FillRecentMenu();
   saveRecent_.start();
 }
 
 void Form1::SaveRecent() {
   saveRecent_.stop();
-  WriteRecent(recent_);
+  WriteRecent(settings_, recent_);
+  SaveSettings();
+}
+
+void Form1::SaveSettings() {
+  if (const auto note = settings_.Save()) ShowStatus(*note);
+}
+
+// The folder of the file opened last, where the open dialogs start.
+QString Form1::LastFolder() const {
+  if (recent_.empty()) return {};
+  return PathText(FolderOfPath(recent_.front().paths.front()));
 }
 
 void Form1::MnuInfo_Click() {
@@ -194,12 +228,20 @@ void Form1::MenuFileExit_Click() {
   QCoreApplication::exit(0);
 }
 
-void Form1::NoteLoadOutcome(const std::string& path, const LoadResult& result) {
+void Form1::NoteLoadOutcome(const std::string& path, const LoadResult& result, bool capture) {
   if (auto note = LoadNote(path, result)) loadNotes_.push_back(std::move(*note));
+  if (capture && result.readable && result.framesDecoded == 0 &&
+      result.skippedBeyondCapacity == 0 && !result.interrupted) {
+    loadNotes_.push_back(NoRecordsNote(path));
+  }
 }
 
+// The start-up's notes come again after the first load, which would otherwise hide them at once.
 void Form1::ShowLoadNotes() {
-  if (!loadNotes_.empty()) ShowStatus(Text(JoinNotes(loadNotes_)));
+  std::vector<std::string> notes = loadNotes_;
+  notes.insert(notes.end(), startNotes_.begin(), startNotes_.end());
+  startNotes_.clear();
+  if (!notes.empty()) ShowStatus(Text(JoinNotes(notes)));
 }
 
 void Form1::MenuFileOpen_Click() {
@@ -210,73 +252,77 @@ void Form1::MenuFileOpen_Click() {
   for (TextBox* box : valueBoxes_) box->clear();
   session_.ResetCounts();
 
-  if (const auto chosen = dialogs_.ChooseKissFiles(this, QtFileFilter(kKissFileFilter))) {
-    const std::string answer = JoinDialogAnswer(StdPaths(*chosen), '/');
+  const auto chosen = dialogs_.ChooseKissFiles(this, QtFileFilter(kKissFileFilter), LastFolder());
+  if (chosen) {
+    const std::string answer = JoinDialogAnswer(PathBytesOf(*chosen), '/');
     if (!DialogAnswerFits(answer)) {
       dialogs_.ShowMessage(this, QString::fromUtf8(kTooManyFiles), QString(), false);
       return;
     }
     list3_ = SplitDialogAnswer(answer, '/');
-    QStringList sorted;
-    for (const std::string& path : list3_) sorted << Text(path);
-    RememberSelection(sorted, false);
   }
-  OpenKissSelection(list3_);
+  const bool opened = OpenKissSelection(list3_);
+  if (chosen) NoteSelection(FileSelection{list3_, false}, opened);
 }
 
-void Form1::OpenKissSelection(const std::vector<std::string>& paths) {
+bool Form1::OpenKissSelection(const std::vector<std::string>& paths) {
   const LoadGuard guard(loading_);
   loadNotes_.clear();
+  bool opened = false;
   for (const std::string& path : paths) {
     session_.SetInputPath(path);
-    ShowStatus(Text(path));
+    ShowStatus(Message(path));
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoadResult result = LoadWithinMemory([&] { return session_.LoadKissFile(path); });
-    NoteLoadOutcome(path, result);
+    opened = opened || result.readable;
+    NoteLoadOutcome(path, result, true);
     FinishLoad(true, result);
   }
   ShowLoadNotes();
+  return opened;
 }
 
 void Form1::MnuOpenServerLog_Click() {
   if (loading_) return;
   emit OpenCommandStarts();
-  const QString answer = dialogs_.ChooseServerLog(this, QtFileFilter(kServerLogFilter));
-  session_.SetInputPath(answer.toStdString());
+  const QString answer =
+      dialogs_.ChooseServerLog(this, QtFileFilter(kServerLogFilter), LastFolder());
+  session_.SetInputPath(PathBytes(answer));
   if (session_.InputPath().empty()) return;
-  RememberSelection({answer}, true);
-  OpenServerLog(session_.InputPath());
+  const std::string path = session_.InputPath();
+  NoteSelection(FileSelection{{path}, true}, OpenServerLog(path));
 }
 
-void Form1::OpenServerLog(const std::string& path) {
+bool Form1::OpenServerLog(const std::string& path) {
   session_.SetInputPath(path);
   session_.ResetCounts();
-  ShowStatus(Text(path));
+  ShowStatus(Message(path));
 
   const LoadGuard guard(loading_);
   loadNotes_.clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const LoadResult result = LoadWithinMemory([&] { return session_.LoadServerLog(path); });
   dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
-  NoteLoadOutcome(path, result);
+  NoteLoadOutcome(path, result, false);
   FinishLoad(false, result);
   ShowLoadNotes();
+  return result.readable;
 }
 
 void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   if (loading_ || paths.isEmpty()) return;
   emit OpenCommandStarts();
-  const FileSelection selection = SelectionOf(StdPaths(paths), serverLog);
-  QStringList ordered;
-  for (const std::string& path : selection.paths) ordered << Text(path);
-  RememberSelection(ordered, selection.serverLog);
-  if (selection.serverLog) return OpenServerLog(selection.paths.front());
+  const FileSelection selection = SelectionOf(PathBytesOf(paths), serverLog);
+  if (selection.serverLog) {
+    NoteSelection(selection, OpenServerLog(selection.paths.front()));
+    return;
+  }
   InitChannelCaptions();
   for (TextBox* box : valueBoxes_) box->clear();
   session_.ResetCounts();
   list3_ = selection.paths;
-  OpenKissSelection(list3_);
+  NoteSelection(selection, OpenKissSelection(list3_));
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
@@ -289,7 +335,9 @@ void Form1::dragEnterEvent(QDragEnterEvent* event) {
 
 void Form1::dropEvent(QDropEvent* event) {
   QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (const auto path = LocalPathOfUrl(url)) paths << PathText(*path);
+  }
   event->acceptProposedAction();
   OpenFiles(paths);
 }
@@ -307,7 +355,7 @@ void Form1::WriteExport(const char* extension,
     return;
   }
   const WriteOutcome outcome = write(path);
-  ShowStatus(Text(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
+  ShowStatus(Message(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
 }
 
 void Form1::WriteCSVFile_Click() {
@@ -357,12 +405,12 @@ void Form1::SaveScreenshot() {
     showControls();
     return;
   }
-  ShowStatus(Text(bitmapPath + " saved"));
+  ShowStatus(Message(bitmapPath + " saved"));
   showControls();
 
   // The bitmap path is one argument of its own: blanks or shell characters stay part of it, and
   // an image folder that begins with "-" is not read as an option.
-  const QString bitmap = Text(PathAsArgument(bitmapPath));
+  const QString bitmap = PathText(PathAsArgument(bitmapPath));
   const QStringList arguments{"-out",    "png", "-transpcolor", "240", "240", "240",
                               "-colors", "256", "-quiet",       "-D",  bitmap};
   if (!QProcess::startDetached(kConverter, arguments)) {
@@ -370,7 +418,7 @@ void Form1::SaveScreenshot() {
     return;
   }
   ShowStatus(
-      Text(ScreenshotPath(imagePath_, session_.InputPath(), "png") + " converted and saved"));
+      Message(ScreenshotPath(imagePath_, session_.InputPath(), "png") + " converted and saved"));
 }
 
 }  // namespace korvenix

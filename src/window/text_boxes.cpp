@@ -1,5 +1,8 @@
 #include "window/text_boxes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -18,7 +21,74 @@ void ElideInto(QWidget& widget, const QString& text, int room, QString& shown) {
   widget.setToolTip(shown == text ? QString() : text);
 }
 
+// A piece of a message: a word with a "/" is taken for a path.
+struct Piece {
+  QString text;
+  bool path = false;
+};
+
+std::vector<Piece> Pieces(const QString& text) {
+  std::vector<Piece> pieces;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    const bool blank = text[start].isSpace();
+    qsizetype end = start;
+    while (end < text.size() && text[end].isSpace() == blank) ++end;
+    const QString word = text.mid(start, end - start);
+    const bool path = !blank && word.contains('/');
+    if (!path && !pieces.empty() && !pieces.back().path) {
+      pieces.back().text += word;
+    } else {
+      pieces.push_back({word, path});
+    }
+    start = end;
+  }
+  return pieces;
+}
+
+// A path within width pixels, its folders shortened in their middle; its file name stays whole
+// ("/home/…/passes/b.log"), so a path is never shorter than "…/" and its name.
+QString ShortenedPath(const QString& path, const QFontMetrics& metrics, int width) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QString name = path.mid(slash + 1);
+  const QString folders = path.left(slash + 1);
+  const int room = width - metrics.horizontalAdvance(name);
+  const QString shortened = metrics.elidedText(folders, Qt::ElideMiddle, room);
+  if (shortened.isEmpty() || shortened == QString(QChar(0x2026))) {
+    return QString(QChar(0x2026)) + "/" + name;
+  }
+  return shortened + name;
+}
+
+QString Joined(const std::vector<Piece>& pieces) {
+  QString text;
+  for (const Piece& piece : pieces) text += piece.text;
+  return text;
+}
+
 }  // namespace
+
+QString ShortenPathsFirst(const QString& text, const QFontMetrics& metrics, int room) {
+  if (metrics.horizontalAdvance(text) <= room) return text;
+  std::vector<Piece> pieces = Pieces(text);
+  std::vector<std::size_t> paths;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].path) paths.push_back(i);
+  }
+  std::stable_sort(paths.begin(), paths.end(), [&](std::size_t a, std::size_t b) {
+    return metrics.horizontalAdvance(pieces[a].text) > metrics.horizontalAdvance(pieces[b].text);
+  });
+  for (const std::size_t i : paths) {
+    const int excess = metrics.horizontalAdvance(Joined(pieces)) - room;
+    if (excess <= 0) break;
+    pieces[i].text =
+        ShortenedPath(pieces[i].text, metrics, metrics.horizontalAdvance(pieces[i].text) - excess);
+  }
+  // Should the paths not give enough room, the text is cut in its middle after all.
+  return metrics.elidedText(Joined(pieces), Qt::ElideMiddle, room);
+}
+
+namespace {}  // namespace
 
 bool IsRecordKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -72,8 +142,8 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 }
 
 void StatusLine::Elide() {
-  QString shown;
-  ElideInto(*this, fullText_, TextRoom(*this), shown);
+  const QString shown = ShortenPathsFirst(fullText_, fontMetrics(), TextRoom(*this));
+  setToolTip(shown == fullText_ ? QString() : fullText_);
   TextBox::ShowText(shown);
 }
 

@@ -3,12 +3,12 @@
 #include <chrono>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -26,11 +26,17 @@ const char* const kFolderKey = "tnc/folder";
 const char* const kDefaultHost = "127.0.0.1";
 constexpr int kHighestPort = 65535;
 
-void Remember(const TncChoice& choice) {
-  QSettings settings;
-  settings.setValue(kHostKey, choice.host);
-  settings.setValue(kPortKey, choice.port);
-  settings.setValue(kFolderKey, choice.folder);
+void Remember(WindowSettings& settings, const TncChoice& choice) {
+  settings.SetValue(kHostKey, choice.host);
+  settings.SetValue(kPortKey, choice.port);
+  settings.SetValue(kFolderKey, choice.folder);
+}
+
+// The program's data folder, ~/.local/share/korvenix (AppDataLocation would add the
+// organisation's folder as well: korvenix/korvenix).
+QString DefaultRecordingFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" +
+         QCoreApplication::applicationName();
 }
 
 // A button at the end of the status line, hidden until it is needed. The status line is found by
@@ -92,7 +98,8 @@ void TncCommands::Connect_Click() {
   if (session_.IsLive()) return;
   const std::optional<TncChoice> choice = dialogs_.ChooseTnc(&form_, RememberedChoice());
   if (!choice) return;
-  Remember(*choice);
+  Remember(form_.Settings(), *choice);
+  form_.SaveSettings();
   const std::optional<TncAddress> address = TncAddressOf(*choice);
   if (!address) {
     return ShowStatus("not an address of a TNC: " + choice->host.toStdString() + ":" +
@@ -127,11 +134,10 @@ bool TncCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TncChoice TncCommands::RememberedChoice() const {
-  const QSettings settings;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  return TncChoice{settings.value(kHostKey, kDefaultHost).toString(),
-                   settings.value(kPortKey, kDefaultKissPort).toInt(),
-                   settings.value(kFolderKey, folder).toString()};
+  const WindowSettings& settings = form_.Settings();
+  return TncChoice{settings.Value(kHostKey, kDefaultHost).toString(),
+                   settings.Value(kPortKey, kDefaultKissPort).toInt(),
+                   settings.Value(kFolderKey, DefaultRecordingFolder()).toString()};
 }
 
 // The folder is made when it is missing; the recording is a new file in it.

@@ -1,5 +1,8 @@
 #include "window/tnc_dialog.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -7,14 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 
 #include "session/tnc_address.h"
+#include "window/text_boxes.h"
 
 namespace korvenix {
 namespace {
 
 constexpr int kHighestPort = 65535;
+constexpr int kLeastFolderCharacters = 40;
 
 bool IsUsableHost(const QString& host, int port) {
   const TncAddress address{host.toStdString(), static_cast<std::uint16_t>(port)};
@@ -36,7 +42,7 @@ TncDialog::TncDialog(const TncChoice& proposal, QWidget* parent)
   port_->setRange(1, kHighestPort);
   port_->setValue(proposal.port);
   folder_->setObjectName("TncFolder");
-  folder_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+  FitFolder();
 
   auto* choose = new QPushButton("&Browse\u2026", this);
   choose->setObjectName("TncChooseFolder");
@@ -72,7 +78,23 @@ TncChoice TncDialog::Choice() const {
 
 void TncDialog::ChooseFolder() {
   const QString folder = QFileDialog::getExistingDirectory(this, "Record in", folder_->text());
-  if (!folder.isEmpty()) folder_->setText(folder);
+  if (folder.isEmpty()) return;
+  folder_->setText(folder);
+  FitFolder();
+  adjustSize();
+}
+
+// The folder field shows its folder whole: at least 40 characters wide, wider for a longer folder
+// as far as the screen has room.
+void TncDialog::FitFolder() {
+  const int least = fontMetrics().averageCharWidth() * kLeastFolderCharacters;
+  const int needed = LineEditWidthFor(
+      *folder_, static_cast<int>(
+                    std::ceil(QFontMetricsF(folder_->font()).horizontalAdvance(folder_->text()))));
+  const QScreen* shown = screen();
+  const int room = shown == nullptr ? needed : shown->availableGeometry().width() * 3 / 4;
+  folder_->setMinimumWidth(std::max(least, std::min(needed, room)));
+  folder_->setCursorPosition(0);
 }
 
 void TncDialog::UpdateOk() {

@@ -4,10 +4,26 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "window/path_names.h"
 #include "window/tnc_dialog.h"
 #include "window_logic/dialog_answer.h"
 
 namespace korvenix {
+namespace {
+
+QUrl FolderUrl(const QString& folder) {
+  return folder.isEmpty() ? QUrl() : UrlOfPath(PathBytes(folder));
+}
+
+QStringList LocalPaths(const QList<QUrl>& urls) {
+  QStringList paths;
+  for (const QUrl& url : urls) {
+    if (const auto path = LocalPathOfUrl(url); path && !path->empty()) paths << PathText(*path);
+  }
+  return paths;
+}
+
+}  // namespace
 
 QString QtFileFilter(std::string_view filter) {
   QStringList entries;
@@ -21,23 +37,34 @@ QString QtFileFilter(std::string_view filter) {
   return entries.join(";;");
 }
 
-std::optional<QStringList> QtWindowDialogs::ChooseKissFiles(QWidget* parent,
-                                                            const QString& filter) {
-  const QStringList files = QFileDialog::getOpenFileNames(
-      parent, QString(), QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
-  if (files.isEmpty()) return std::nullopt;
-  return files;
+// The dialogs answer with URLs, which keep a name's bytes ("%FF") where a path text would not.
+std::optional<QStringList> QtWindowDialogs::ChooseKissFiles(QWidget* parent, const QString& filter,
+                                                            const QString& folder) {
+  const QList<QUrl> files =
+      QFileDialog::getOpenFileUrls(parent, QString(), FolderUrl(folder), filter, nullptr,
+                                   QFileDialog::HideNameFilterDetails, {QStringLiteral("file")});
+  const QStringList paths = LocalPaths(files);
+  if (paths.isEmpty()) return std::nullopt;
+  return paths;
 }
 
-QString QtWindowDialogs::ChooseServerLog(QWidget* parent, const QString& filter) {
+QString QtWindowDialogs::ChooseServerLog(QWidget* parent, const QString& filter,
+                                         const QString& folder) {
   QString selected = filter.section(";;", 0, 0);
-  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, &selected,
-                                      QFileDialog::HideNameFilterDetails);
+  const QUrl file =
+      QFileDialog::getOpenFileUrl(parent, QString(), FolderUrl(folder), filter, &selected,
+                                  QFileDialog::HideNameFilterDetails, {QStringLiteral("file")});
+  return LocalPaths({file}).value(0);
 }
 
-QString QtWindowDialogs::ChooseSaveFile(QWidget* parent, const QString& caption,
-                                        const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+SaveAnswer QtWindowDialogs::ChooseSaveFile(QWidget* parent, const QString& caption,
+                                           const QString& filter, const QString& suggestion) {
+  SaveAnswer answer;
+  const QUrl file =
+      QFileDialog::getSaveFileUrl(parent, caption, UrlOfPath(PathBytes(suggestion)), filter,
+                                  &answer.filter, {}, {QStringLiteral("file")});
+  answer.path = LocalPaths({file}).value(0);
+  return answer;
 }
 
 void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& title,

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSecondsPerDay = 86400;
+constexpr double kLimitReach = 10;  // times the data's size, see LimitNearData
 // Far enough for any record (about 3000 years either side of 1970), near enough for int64.
 constexpr double kLatestTick = 1e11;
 
@@ -161,6 +162,13 @@ ValueSpan ValueAxisSpan(double lowest, double highest, bool bars) {
   const double span = highest - lowest;
   const double margin = span > 0 ? span * 0.05 : std::max(1.0, std::abs(highest) * 0.05);
   return {lowest - (bars && lowest == 0 ? 0 : margin), highest + margin};
+}
+
+bool LimitNearData(double limit, double lowest, double highest) {
+  if (!(lowest <= highest)) return false;
+  const double reach =
+      kLimitReach * std::max({highest - lowest, std::abs(lowest), std::abs(highest), 1.0});
+  return limit >= lowest - reach && limit <= highest + reach;
 }
 
 double UtcTickStep(double rangeSeconds, int maxTicks) {

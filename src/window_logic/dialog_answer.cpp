@@ -63,4 +63,18 @@ std::vector<DialogFilter> SplitDialogFilter(std::string_view filter) {
   return entries;
 }
 
+std::string WithFilterExtension(std::string_view path, std::string_view filter) {
+  std::string answer(path);
+  const std::size_t nameStart = path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1;
+  const std::string_view name = path.substr(nameStart);
+  // A leading dot makes a hidden file, not an extension.
+  if (name.empty() || name.find('.', 1) != std::string_view::npos) return answer;
+  const std::size_t pattern = filter.find("*.");
+  if (pattern == std::string_view::npos) return answer;
+  const std::size_t end = filter.find_first_of(" );", pattern);
+  const std::string_view extension = filter.substr(pattern + 1, end - pattern - 1);
+  if (extension.size() > 1 && extension.find('*') == std::string_view::npos) answer += extension;
+  return answer;
+}
+
 }  // namespace korvenix

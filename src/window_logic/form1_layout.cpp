@@ -261,9 +261,13 @@ int CaptionsWidth(PixelSize rtc, PixelSize span) {
   return kClientMargin + rtc.width + kControlGap + span.width + 1;
 }
 
-}  // namespace
+// The design's chart frame is 265 pixels high; a window that must fit a small screen gives it
+// less, down to this (its chart then keeps some 100 pixels).
+constexpr int kLeastChartFrameHeight = 126;
 
-Form1Geometry LayOutForm1(const Form1Needs& needs) {
+// The layout for a client of the given width (at least what the controls need) with a chart
+// frame of the given height; the client's height follows from it.
+Form1Geometry LayOut(const Form1Needs& needs, int wantedWidth, int frameHeight) {
   Form1Geometry geometry;
   auto at = [&geometry](ControlRole role) -> PixelRect& {
     return geometry.controls[static_cast<std::size_t>(role)];
@@ -278,9 +282,10 @@ Form1Geometry LayOutForm1(const Form1Needs& needs) {
                       GrownControl(needs, R::kStatusLine), GrownControl(needs, R::kFlightUnitLabel),
                       GrownControl(needs, R::kRecordCounter),
                       GrownControl(needs, R::kRecordScrollBar)};
-  const int clientWidth = std::max(
-      {TwipsToPixels(kClientWidthTwips), tabs.left + grid.width + 1, CaptionsWidth(rtc, span),
-       bar.Width(), Design(R::kChartFrame).left + GrownControl(needs, R::kChartFrame).width + 1});
+  const int clientWidth =
+      std::max({wantedWidth, TwipsToPixels(kClientWidthTwips), tabs.left + grid.width + 1,
+                CaptionsWidth(rtc, span), bar.Width(),
+                Design(R::kChartFrame).left + GrownControl(needs, R::kChartFrame).width + 1});
   const int right = clientWidth - 1;  // the design's controls end one pixel short of the edge
 
   const int tabHeight = std::max(tabs.height, grid.height);
@@ -300,10 +305,11 @@ Form1Geometry LayOutForm1(const Form1Needs& needs) {
 
   const PixelRect frame = Design(R::kChartFrame);
   const int frameTop = captionTop + captionHeight + frame.top - Design(R::kRtcCaption).Bottom();
-  at(R::kChartFrame) = {frame.left, frameTop, right - frame.left, frame.height};
+  at(R::kChartFrame) = {frame.left, frameTop, right - frame.left, frameHeight};
   const PixelRect chart = Design(R::kChart);
   const int chartWidth = at(R::kChartFrame).width - 2 * chart.left;
-  at(R::kChart) = {chart.left, chart.top, chartWidth, chart.height};
+  const int chartBottomMargin = frame.height - chart.Bottom();
+  at(R::kChart) = {chart.left, chart.top, chartWidth, frameHeight - chart.top - chartBottomMargin};
   // The check box sits on the frame's caption line at the chart's right edge, where it covers no
   // axis label (the design put it over the chart's bottom right corner, on the last row label).
   const PixelSize check = GrownControl(needs, R::kBarsCheckBox);
@@ -323,6 +329,24 @@ Form1Geometry LayOutForm1(const Form1Needs& needs) {
       kClientHeightTwips / kTwipsPerPixel - (Design(R::kRecordScrollBar).Bottom());
   geometry.client = {clientWidth, barTop + bar.Height() + bottomMargin};
   return geometry;
+}
+
+}  // namespace
+
+Form1Geometry LayOutForm1(const Form1Needs& needs) {
+  return LayOut(needs, 0, Design(R::kChartFrame).height);
+}
+
+Form1Geometry LayOutForm1(const Form1Needs& needs, PixelSize client) {
+  const Form1Geometry natural = LayOutForm1(needs);
+  const int frameHeight =
+      std::max(kLeastChartFrameHeight,
+               Design(R::kChartFrame).height + client.height - natural.client.height);
+  return LayOut(needs, client.width, frameHeight);
+}
+
+PixelSize LeastForm1Client(const Form1Needs& needs) {
+  return LayOut(needs, 0, kLeastChartFrameHeight).client;
 }
 
 }  // namespace korvenix

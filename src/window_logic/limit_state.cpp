@@ -42,8 +42,10 @@ std::array<LimitState, kChannelCount> RecordLimitStates(const RecordStore& store
   const Record telemetry = store.At(RecordSet::kTelemetry, recordNumber);
   for (int i = 0; i < kChannelCount; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    if (limits[index].IsEmpty()) continue;
-    const Record& record = RecordSetOf(i) == RecordSet::kPower ? power : telemetry;
+    const RecordSet set = RecordSetOf(i);
+    // Beyond its set's count the grid shows a placeholder of no record: nothing to alarm about.
+    if (limits[index].IsEmpty() || recordNumber > store.Count(set)) continue;
+    const Record& record = set == RecordSet::kPower ? power : telemetry;
     states[index] = LimitStateOf(record.Value(i), ChannelAt(i).display, limits[index]);
   }
   return states;
@@ -51,6 +53,18 @@ std::array<LimitState, kChannelCount> RecordLimitStates(const RecordStore& store
 
 std::string LimitsNoteText(const std::string& path, const LimitsNote& note) {
   return path + " line " + std::to_string(note.line) + ": " + note.what;
+}
+
+std::vector<std::string> LimitsFileNotes(const std::string& path,
+                                         const LimitsFileOutcome& outcome) {
+  std::vector<std::string> notes;
+  for (const LimitsNote& note : outcome.notes) notes.push_back(LimitsNoteText(path, note));
+  if (outcome.moreNotes > 0) {
+    notes.push_back(path + ": " + std::to_string(outcome.moreNotes) +
+                    (outcome.moreNotes == 1 ? " more line cannot" : " more lines cannot") +
+                    " be used");
+  }
+  return notes;
 }
 
 }  // namespace korvenix

@@ -14,6 +14,31 @@ bool IsUtf8Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
 }
 
+// The start of the character at position at of text: at, or up to three continuation bytes back.
+std::size_t CharacterStart(std::string_view text, std::size_t at) {
+  for (int back = 0; back < 3 && at > 0 && at < text.size() && IsUtf8Continuation(text[at]);
+       ++back) {
+    --at;
+  }
+  return at;
+}
+
+// Where an escaped text may be cut at or before end: not inside a character or a "\xHH" escape.
+std::size_t WholeEnd(std::string_view escaped, std::size_t end) {
+  end = CharacterStart(escaped, std::min(end, escaped.size()));
+  const std::size_t escape = escaped.rfind("\\x", end == 0 ? 0 : end - 1);
+  if (escape != std::string_view::npos && escape + 4 > end) end = escape;
+  return end;
+}
+
+// Where an escaped text may be cut at or after start.
+std::size_t WholeStart(std::string_view escaped, std::size_t start) {
+  while (start < escaped.size() && IsUtf8Continuation(escaped[start])) ++start;
+  const std::size_t escape = escaped.rfind("\\x", start == 0 ? 0 : start - 1);
+  if (escape != std::string_view::npos && escape < start && escape + 4 > start) start = escape + 4;
+  return std::min(start, escaped.size());
+}
+
 }  // namespace
 
 std::string RecordCounterText(int position, int maximum) {
@@ -113,6 +138,20 @@ std::vector<int> LabelledRowsIn(int first, int last, int maxLabels) {
   return rows;
 }
 
+std::vector<int> RowsWithNewLabels(const std::vector<int>& rows,
+                                   const std::vector<std::string>& labels) {
+  std::vector<int> kept;
+  const std::string* previous = nullptr;
+  for (const int row : rows) {
+    if (row < 1 || static_cast<std::size_t>(row) > labels.size()) continue;
+    const std::string& label = labels[static_cast<std::size_t>(row) - 1];
+    if (previous != nullptr && *previous == label) continue;
+    kept.push_back(row);
+    previous = &label;
+  }
+  return kept;
+}
+
 std::string LeftOutOfTimeAxisText(int records) {
   return std::to_string(records) + (records == 1 ? " record" : " records") +
          " without a readable time " + (records == 1 ? "is" : "are") + " left out of the time axis";
@@ -126,16 +165,12 @@ std::string StatusText(std::string_view raw) {
   // A byte escapes to one byte or to four, so the start and the end that are shown come from as
   // many bytes of raw at most: a text of megabytes is not escaped whole to show a kilobyte.
   const std::size_t kept = (kStatusTextLimit - kEllipsis.size()) / 2;
-  const std::string head = EscapeControlCharacters(raw.substr(0, kept + 1));
-  const std::string tail =
-      EscapeControlCharacters(raw.substr(raw.size() - std::min(kept, raw.size())));
-  std::size_t headEnd = kept;
-  while (headEnd > 0 && IsUtf8Continuation(head[headEnd])) --headEnd;
-  std::size_t tailStart = tail.size() - kept;
-  while (tailStart < tail.size() && IsUtf8Continuation(tail[tailStart])) ++tailStart;
-  std::string shown(head, 0, headEnd);
+  const std::string head = EscapeControlCharacters(raw.substr(0, CharacterStart(raw, kept)));
+  const std::size_t tailFrom = raw.size() - std::min(kept, raw.size());
+  const std::string tail = EscapeControlCharacters(raw.substr(CharacterStart(raw, tailFrom)));
+  std::string shown(head, 0, WholeEnd(head, kept));
   shown += kEllipsis;
-  shown.append(tail, tailStart);
+  shown.append(tail, WholeStart(tail, tail.size() - std::min(kept, tail.size())));
   return shown;
 }
 
@@ -176,6 +211,10 @@ std::optional<std::string> LoadNote(const std::string& path, const LoadResult& r
   return StatusText(note);
 }
 
+std::string NoRecordsNote(const std::string& path) {
+  return StatusText(path + " gave no records (read as a capture)");
+}
+
 std::string JoinNotes(const std::vector<std::string>& notes) {
   std::string line;
   for (const std::string& note : notes) {
@@ -183,6 +222,10 @@ std::string JoinNotes(const std::vector<std::string>& notes) {
     line += note;
   }
   return StatusText(line);
+}
+
+std::string SettingsNotSavedText(const std::string& path) {
+  return StatusText("settings are kept for this session only: " + path + " is not a regular file");
 }
 
 std::string NotWrittenText(const std::string& error) {

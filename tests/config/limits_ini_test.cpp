@@ -39,7 +39,7 @@ TEST(ApplyLimitsIni, UsesGoodLinesAndNotesEveryOtherWithItsNumber) {
       "SA1_BOOST_V = 1e1, nan\r\n"             // 14
       "SA2_BOOST_V = 8, 9";                    // 15, no line end
   LimitsTable table;
-  const std::vector<LimitsNote> notes = ApplyLimitsIni(text, table);
+  const LimitsNotes noted = ApplyLimitsIni(text, table);
 
   LimitsTable expected;
   expected[kSa2V] = Limits(4.6, 4.8, 5.4, 5.6);
@@ -57,7 +57,22 @@ TEST(ApplyLimitsIni, UsesGoodLinesAndNotesEveryOtherWithItsNumber) {
       {11, "the limits are not in rising order"},
       {14, "'nan' is no number"},
   };
-  EXPECT_EQ(notes, expectedNotes);
+  EXPECT_EQ(noted.notes, expectedNotes);
+  EXPECT_EQ(noted.more, 0);
+}
+
+// Half a million bad lines (a file of 1 MiB) keep a few notes and a count, not a note each.
+TEST(ApplyLimitsIni, OfManyBadLinesTheFirstFewAreNotedAndTheRestCounted) {
+  std::string text = "SA2_V = 4.6, 4.8, 5.4, 5.6\n";
+  constexpr int kBadLines = 500000;
+  for (int i = 0; i < kBadLines; ++i) text += "x\n";
+  LimitsTable table;
+  const LimitsNotes noted = ApplyLimitsIni(text, table);
+  ASSERT_EQ(noted.notes.size(), kReportedLimitsNotes);
+  EXPECT_EQ(noted.notes.front(), (LimitsNote{2, "no \"=\" between channel and limits"}));
+  EXPECT_EQ(noted.notes.back().line, static_cast<int>(kReportedLimitsNotes) + 1);
+  EXPECT_EQ(noted.more, kBadLines - static_cast<int>(kReportedLimitsNotes));
+  EXPECT_EQ(table[kSa2V], Limits(4.6, 4.8, 5.4, 5.6));
 }
 
 TEST(ApplyLimitsIni, ALaterLineReplacesTheChannelsLimits) {

@@ -43,6 +43,24 @@ TEST(DumpLogTest, KeepsTheFirstBytesOfALongFrame) {
   EXPECT_EQ(line.substr(3 * kDumpedFrameBytes - 3), "22  \xE2\x80\xA6 (5 more bytes)");
 }
 
+// The memory of a dump is bounded by its line count whatever its frames' size: each line keeps at
+// most keptBytes of its frame and the count of the rest.
+TEST(DumpLogTest, AKeptByteBoundHoldsTheMemoryToTheLineCount) {
+  constexpr std::size_t kKept = 512;
+  constexpr std::size_t kLines = 100;
+  DumpLog dump(kKept);
+  Bytes frame(kDumpedFrameBytes, 0x33);
+  frame[kKept - 1] = 0x44;
+  for (std::size_t i = 0; i < kLines; ++i) dump.Add(DumpStyle::kCaptureFrame, frame);
+  EXPECT_LE(dump.HeldBytes(), 2 * kLines * (kKept + 32));
+  EXPECT_EQ(dump.MoreBytes(0), kDumpedFrameBytes - kKept);
+  const std::string line = dump.Line(kLines - 1);
+  EXPECT_EQ(line.substr(3 * kKept - 3), "44  \xE2\x80\xA6 (65024 more bytes)");
+  EXPECT_EQ(dump.LineLength(kLines - 1), 3 * kKept + 21);
+  dump.Clear();
+  EXPECT_EQ(dump.HeldBytes(), 0u);
+}
+
 TEST(DumpLogTest, ClearStartsAfresh) {
   DumpLog dump;
   dump.Add(DumpStyle::kCaptureFrame, Bytes{0x01});

@@ -5,6 +5,24 @@
 namespace korvenix {
 namespace {
 
+TEST(ChartExportPathTest, BesideTheInputNamedAfterItAndTheChannel) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  };
+  static const Case kCases[] = {
+      {"/data/pass.kss", "/data/pass-SA2_V.png"},
+      {"/data/cap.part.kss", "/data/cap-SA2_V.png"},
+      {"/my.data/capture", "/my.data/capture-SA2_V.png"},
+      {"pass.kss", "pass-SA2_V.png"},
+      {"", "SA2_V.png"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(ChartExportPath(c.input, "SA2_V", "png"), c.expected);
+  }
+}
+
 TEST(ExportPathTest, CutsTheFileNameAtItsFirstDotAndKeepsTheFolder) {
   struct Case {
     const char* input;

@@ -259,7 +259,8 @@ class ChannelChartTest : public QObject {
     QVERIFY(!Action("SaveDataAction")->isEnabled());
     QVERIFY(!Action("SaveImageAction")->isEnabled());
     chart->ContextMenu()->close();
-    ChartFiles files(*chart, *session, [](const QString&, const QString&) { return QString(); });
+    ChartFiles files(*chart, *session,
+                     [](const QString&, const QString&, const QString&) { return SaveAnswer{}; });
     openMenu();
     QVERIFY(Action("SaveDataAction")->isEnabled());
     QVERIFY(Action("SaveImageAction")->isEnabled());
@@ -326,7 +327,9 @@ class ChannelChartTest : public QObject {
   void saveChartDataWritesTheRecordsInView() {
     QTemporaryDir folder;
     const QString path = folder.filePath("chart.csv");
-    ChartFiles files(*chart, *session, [&](const QString&, const QString&) { return path; });
+    ChartFiles files(*chart, *session, [&](const QString&, const QString& filter, const QString&) {
+      return SaveAnswer{path, filter};
+    });
     QSignalSpy status(&files, &ChartFiles::StatusText);
     chart->SetChannels(BuildChartData(session->Store(), std::vector<int>{kCounter, kSa2V, kPackets},
                                       session->DecimalSeparator()),
@@ -350,36 +353,50 @@ class ChannelChartTest : public QObject {
     QCOMPARE(chart->VisibleRecords(), (RecordRange{5, 6}));
   }
 
+  // The format follows the name's extension; a name typed without one gets the chosen filter's.
   void saveChartImageWritesTheFormatOfTheName_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("PNG") << "chart.png" << QByteArray("\x89PNG");
-    QTest::newRow("PDF") << "chart.PDF" << QByteArray("%PDF");
-    QTest::newRow("SVG") << "chart.svg" << QByteArray("<?xml");
-    QTest::newRow("no extension: PNG") << "chart" << QByteArray("\x89PNG");
+    const QString png = "PNG image (*.png)";
+    QTest::newRow("PNG") << "chart.png" << png << "chart.png" << QByteArray("\x89PNG");
+    QTest::newRow("PDF") << "chart.PDF" << png << "chart.PDF" << QByteArray("%PDF");
+    QTest::newRow("SVG") << "chart.svg" << png << "chart.svg" << QByteArray("<?xml");
+    QTest::newRow("no extension, PNG chosen")
+        << "chart" << png << "chart.png" << QByteArray("\x89PNG");
+    QTest::newRow("no extension, SVG chosen") << "chart"
+                                              << "SVG drawing (*.svg)"
+                                              << "chart.svg" << QByteArray("<?xml");
   }
   void saveChartImageWritesTheFormatOfTheName() {
     QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
     QFETCH(QByteArray, start);
     QTemporaryDir folder;
-    const QString path = folder.filePath(name);
-    ChartFiles files(*chart, *session, [&](const QString&, const QString&) { return path; });
+    ChartFiles files(*chart, *session, [&](const QString&, const QString&, const QString&) {
+      return SaveAnswer{folder.filePath(name), filter};
+    });
     QSignalSpy status(&files, &ChartFiles::StatusText);
     Click(kSa2V);
     Action("SaveImageAction")->trigger();
+    const QString path = folder.filePath(written);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY2(bytes.startsWith(start), bytes.left(8).constData());
-    if (name.endsWith(".svg")) QVERIFY(bytes.contains("<svg"));
+    if (written.endsWith(".svg")) QVERIFY(bytes.contains("<svg"));
     QCOMPARE(status.at(0).at(0).toString(), path + " has been written");
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
   }
 
   void aFailedSaveIsToldAndACancelWritesNothing() {
     QTemporaryDir folder;
     QString answer = folder.filePath("no-such-folder/chart.png");
-    ChartFiles files(*chart, *session, [&](const QString&, const QString&) { return answer; });
+    ChartFiles files(*chart, *session, [&](const QString&, const QString& filter, const QString&) {
+      return SaveAnswer{answer, filter};
+    });
     QSignalSpy status(&files, &ChartFiles::StatusText);
     Click(kSa2V);
     Action("SaveImageAction")->trigger();
@@ -403,8 +420,7 @@ class ChannelChartTest : public QObject {
     session->LoadKissFile(answer.toStdString());
     Action("SaveDataAction")->trigger();
     QCOMPARE(status.size(), 3);
-    QCOMPARE(status.at(2).at(0).toString(),
-             "not written: " + answer + " is the input file");
+    QCOMPARE(status.at(2).at(0).toString(), "not written: " + answer + " is the input file");
     QCOMPARE(ReadFile(answer), QString("no frames"));
   }
 
@@ -428,6 +444,62 @@ class ChannelChartTest : public QObject {
     CtrlClick(kBus);
     QCOMPARE(chart->itemCount(), 4);
     QCOMPARE(qobject_cast<QCPItemStraightLine*>(chart->item(3))->point1->valueAxis(), chart->yAxis);
+  }
+
+  // Live records arrive several a second and share their time text: every label is printed once.
+  void rowLabelsOfRecordsWithinOneSecondAreDistinct() {
+    session->ResetCounts();
+    LoadTestRecords(*session, 40, 0, [](RecordSet, int r) {
+      return UtcText(1458228834 + r / 10);  // 15:33:54, ten records a second
+    });
+    Click(kSa2V);
+    const QStringList labels = chart->AxisLabels();
+    QVERIFY(labels.size() >= 4);
+    QCOMPARE(labels.first(), QString("15:33:54"));
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+      QVERIFY2(labels[i] != labels[i - 1], qPrintable(labels.join(' ')));
+    }
+  }
+
+  // Red and yellow values read on the selected row's light yellow as on white: a contrast of at
+  // least 4.5 to 1 (the WCAG's measure for normal text), and red and yellow still differ.
+  void limitColoursAreReadableOnTheSelectedRow() {
+    const auto luminance = [](const QColor& colour) {
+      const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+             0.0722 * linear(colour.blueF());
+    };
+    const auto contrast = [&](const QColor& text, const QColor& background) {
+      return (luminance(background) + 0.05) / (luminance(text) + 0.05);
+    };
+    for (const LimitState state : {LimitState::kRed, LimitState::kYellow}) {
+      const QColor colour = *LimitTextColour(state);
+      for (const QColor& background : {QColor(255, 255, 192), QColor(Qt::white)}) {
+        QVERIFY2(contrast(colour, background) >= 4.5,
+                 qPrintable(colour.name() + " on " + background.name()));
+      }
+    }
+    const QColor red = *LimitTextColour(LimitState::kRed);
+    const QColor yellow = *LimitTextColour(LimitState::kYellow);
+    QVERIFY(red.hue() < 10 && yellow.hue() > 30 && yellow.hue() < 60);
+  }
+
+  // limits.ini takes any finite number: limits of plus or minus 1e300 leave the axis on the data
+  // and are not drawn, and the bars keep their heights.
+  void limitsFarBeyondTheDataLeaveTheAxisOnTheData() {
+    LimitsTable limits;
+    limits[kCounter] = ChannelLimits{-1e300, 1, 15, 1e300};
+    chart->SetLimits(limits);
+    Click(kCounter);                  // values 1 to 20, as bars
+    QCOMPARE(chart->itemCount(), 2);  // the yellow limits only
+    const QCPRange values = chart->yAxis->range();
+    QVERIFY2(values.lower == 0 && values.upper > 20 && values.upper < 25,
+             qPrintable(QStringLiteral("%1 .. %2").arg(values.lower).arg(values.upper)));
+    const int bottom = chart->axisRect()->bottom();
+    const int top = chart->axisRect()->top();
+    QVERIFY(chart->yAxis->coordToPixel(10) > top + (bottom - top) / 3);  // a bar of 10 is short
   }
 
   void theReadoutShowsEveryPlottedChannel() {
@@ -475,9 +547,9 @@ class ChannelChartTest : public QObject {
     palette.setColor(QPalette::Base, QColor(255, 255, 192));
     box.setPalette(palette);
     ShowLimitState(&box, LimitState::kRed);
-    QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(box.palette().color(QPalette::Text), *LimitTextColour(LimitState::kRed));
     ShowLimitState(&box, LimitState::kYellow);
-    QCOMPARE(box.palette().color(QPalette::Text), QColor(Qt::darkYellow));
+    QCOMPARE(box.palette().color(QPalette::Text), *LimitTextColour(LimitState::kYellow));
     ShowLimitState(&box, LimitState::kWithin);
     QCOMPARE(box.palette().color(QPalette::Text),
              QApplication::palette(&box).color(QPalette::Text));

@@ -161,6 +161,46 @@ class DesktopHabitsTest : public QObject {
     QCOMPARE(MenuTexts(recent), (QStringList{"&1 " + a + " (+1 more)", "&2 " + b}));
   }
 
+  void f10OpensTheMenuBar() {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(w().Text1(5), Qt::Key_F10);
+    QTRY_VERIFY(form->FileMenu()->isVisible());
+    QCOMPARE(form->menuBar()->activeAction(), form->FileMenu()->menuAction());
+    QTest::keyClick(form->FileMenu(), Qt::Key_Escape);
+  }
+
+  // Only selections that opened are kept: a file that cannot be read is not added, and an entry
+  // whose files are gone leaves the list when it fails.
+  void openRecentKeepsOnlySelectionsThatOpened() {
+    const QString a = Capture("a.kss", 3, 1);
+    const QString missing = folder->filePath("missing.kss");
+    form->OpenFiles({a});
+    form->OpenFiles({missing});
+    QMenu* recent = testing::Find<QMenu>(*form, "MnuOpenRecent");
+    QCOMPARE(MenuTexts(recent), QStringList{"&1 " + a});
+    const QString b = Capture("b.kss", 5, 1);
+    form->OpenFiles({b});
+    QVERIFY(QFile::remove(a));
+    recent->actions().at(1)->trigger();
+    QCOMPARE(w().Text4()->FullText(), a + " could not be read: No such file or directory");
+    QCOMPARE(MenuTexts(recent), QStringList{"&1 " + b});
+  }
+
+  // The open dialogs start in the folder of the file opened last.
+  void openDialogsStartWhereTheLastFileWas() {
+    form->MenuFileOpen_Click();
+    QCOMPARE(dialogs->openFolders, QStringList{QString()});
+    QVERIFY(QDir(folder->path()).mkdir("passes"));
+    const QString capture = Capture("passes/a.kss", 3, 1);
+    form->OpenFiles({capture});
+    form->MenuFileOpen_Click();
+    form->MnuOpenServerLog_Click();
+    QCOMPARE(dialogs->openFolders,
+             (QStringList{QString(), folder->filePath("passes"), folder->filePath("passes")}));
+  }
+
   void fileMenuKeepsItsOrderWithAnAddedCommand() {
     form->AddFileCommand("Connect to TNC\u2026", [] {});
     form->AddFileCommand("Disconnect", [] {});

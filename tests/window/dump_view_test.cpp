@@ -10,8 +10,10 @@
 #include <QtTest>
 
 #include "decoding/dump_log.h"
+#include "test_records.h"
 #include "window/dump_view.h"
 #include "window/window_fonts.h"
+#include "window/window_session.h"
 
 namespace korvenix {
 namespace {
@@ -77,6 +79,33 @@ class DumpViewTest : public QObject {
     QCOMPARE(shown[1], whole.mid(across->maximum(), shown[1].size()));
     QVERIFY(whole.endsWith(shown[1]));
     QVERIFY(shown[0].isEmpty());  // the short line lies left of the view
+  }
+
+  // The window's session keeps of each frame what a dump line shows: 200 frames of 60 KiB hold
+  // some 200 KiB, not 12 MiB, and a cut line says where the whole frame is found.
+  void theWindowsDumpIsBoundedByWhatItsLinesShow() {
+    Session session(WindowSessionOptions());
+    std::vector<std::uint8_t> information = testing::PacketInformation(RecordSet::kTelemetry, 1);
+    information.resize(std::size_t{60} << 10, 0x5A);
+    const std::vector<std::uint8_t> frame = MakeUiFrame(information);
+    std::vector<std::uint8_t> capture;
+    constexpr std::size_t kFrames = 200;
+    for (std::size_t i = 0; i < kFrames; ++i) AppendKissFrame(capture, kKissDataCommand, frame);
+    session.LoadKissBytes(capture);
+    const DumpLog& kept = session.Dump();
+    QCOMPARE(kept.LineCount(), kFrames);
+    QVERIFY2(kept.HeldBytes() <= 2 * kFrames * (kWindowDumpLineBytes + 32),
+             qPrintable(QString::number(kept.HeldBytes())));
+
+    view->SetDump(&kept);
+    view->ShowEnd();
+    const QString more = QString::number(frame.size() + 1 - kWindowDumpLineBytes);
+    QVERIFY(view->LineText(0).endsWith(QString::fromUtf8("\u2026 (") + more + " more bytes)"));
+    QVERIFY(view->LineToolTip(0).contains("korvenix-decode --dump"));
+    view->SetDump(dump.get());
+    dump->Add(DumpStyle::kCaptureFrame, Frame(1, 3), 0);
+    view->ShowEnd();
+    QVERIFY(view->LineToolTip(0).isEmpty());  // a whole line needs none
   }
 
   void keysMoveAndSelectLines() {

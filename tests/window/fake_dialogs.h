@@ -19,17 +19,22 @@ struct ShownMessage {
 
 class FakeDialogs final : public WindowDialogs {
  public:
-  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString& filter) override {
+  std::optional<QStringList> ChooseKissFiles(QWidget*, const QString& filter,
+                                             const QString& folder) override {
     kissFilters << filter;
+    openFolders << folder;
     return kissAnswer;
   }
-  QString ChooseServerLog(QWidget*, const QString& filter) override {
+  QString ChooseServerLog(QWidget*, const QString& filter, const QString& folder) override {
     logFilters << filter;
+    openFolders << folder;
     return logAnswer;
   }
-  QString ChooseSaveFile(QWidget*, const QString& caption, const QString& filter) override {
+  SaveAnswer ChooseSaveFile(QWidget*, const QString& caption, const QString& filter,
+                            const QString& suggestion) override {
     saveQuestions << caption + " | " + filter;
-    return saveAnswer;
+    saveSuggestions << suggestion;
+    return {saveAnswer, saveFilter.isEmpty() ? filter.section(";;", 0, 0) : saveFilter};
   }
   void ShowMessage(QWidget*, const QString& text, const QString& title,
                    bool informationIcon) override {
@@ -43,9 +48,12 @@ class FakeDialogs final : public WindowDialogs {
   std::optional<QStringList> kissAnswer;  // std::nullopt: the user cancels
   QString logAnswer;                      // empty: the user cancels
   QString saveAnswer;                     // empty: the user cancels
+  QString saveFilter;                     // the filter chosen; empty: the first one
   QStringList kissFilters;
   QStringList logFilters;
+  QStringList openFolders;    // where the open dialogs started
   QStringList saveQuestions;  // "caption | filter"
+  QStringList saveSuggestions;
   std::vector<ShownMessage> messages;
   std::optional<TncChoice> tncAnswer;  // std::nullopt: the user cancels
   std::vector<TncChoice> tncProposals;

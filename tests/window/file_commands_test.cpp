@@ -193,6 +193,18 @@ class FileCommandsTest : public QObject {
     QCOMPARE(Count(RecordSet::kPower), 2);
   }
 
+  // A server log among captures is read as a capture, which gives it no record: the status line
+  // says so.
+  void aLogAmongCapturesIsNamedAsGivingNoRecords() {
+    const QString a = folder->filePath("a.kss");
+    const QString log = folder->filePath("b.log");
+    WriteCapture(a, 4, 2, 1);
+    WriteFile(log, QByteArray::fromStdString(MakeServerLog(SampleOptions{6, 3, 9})));
+    form->OpenFiles({a, log});
+    QCOMPARE(Count(RecordSet::kPower), 4);
+    QCOMPARE(w().Text4()->FullText(), log + " gave no records (read as a capture)");
+  }
+
   void packetsBeyondAFullSetAreCountedOnTheStatusLine() {
     const QString big = folder->filePath("big.kss");
     WriteCapture(big, kRecordCapacity + 7, 2, 5);

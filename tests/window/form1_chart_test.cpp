@@ -17,6 +17,7 @@
 #include "form1_widgets.h"
 #include "test_records.h"
 #include "window/channel_chart.h"
+#include "window/channel_limits.h"
 #include "window/main_window.h"
 #include "window_logic/chart_data.h"
 #include "window_logic/grid_layout.h"
@@ -142,6 +143,71 @@ class Form1ChartTest : public QObject {
     QCOMPARE(w().Frame1()->title(), QString("5VBUS_V (V)"));
   }
 
+  // Bars draw one channel; with several the chart draws lines, and the box shows so.
+  void theBarsCheckBoxShowsWhatIsDrawn() {
+    Load(120, 40);
+    QVERIFY(w().Check1()->isChecked() && w().Check1()->isEnabled());
+    CtrlClick(kBus);
+    QCOMPARE(chart->graph(0)->lineStyle(), QCPGraph::lsLine);
+    QVERIFY(!w().Check1()->isChecked());
+    QVERIFY(!w().Check1()->isEnabled());
+    CtrlClick(kBus);  // one channel again: bars, as chosen
+    QCOMPARE(chart->graph(0)->lineStyle(), QCPGraph::lsImpulse);
+    QVERIFY(w().Check1()->isChecked() && w().Check1()->isEnabled());
+    QTest::mouseClick(w().Check1(), Qt::LeftButton);  // lines chosen
+    CtrlClick(kBus);
+    Click(kBus);
+    QCOMPARE(chart->graph(0)->lineStyle(), QCPGraph::lsLine);
+    QVERIFY(!w().Check1()->isChecked() && w().Check1()->isEnabled());
+  }
+
+  // The legend of several channels stands above the plot area, where it covers no data; the
+  // context menu moves it into a corner or hides it.
+  void theLegendCoversNoDataAndCanBeMovedOrHidden() {
+    Load(120, 40);
+    CtrlClick(kBus);
+    QVERIFY(chart->legend->visible());
+    const QRect plot = chart->axisRect()->rect();
+    QVERIFY(!chart->legend->outerRect().intersects(plot));
+    QVERIFY(chart->legend->outerRect().bottom() <= plot.top());
+    ChooseFromLegendMenu("LegendBottomLeft");
+    QCOMPARE(chart->LegendPlacement(), LegendPlace::kBottomLeft);
+    chart->replot();
+    QVERIFY(chart->axisRect()->rect().contains(chart->legend->outerRect()));
+    QVERIFY(chart->axisRect()->rect().height() > plot.height());  // the row above is gone
+    QVERIFY(chart->legend->outerRect().left() - chart->axisRect()->rect().left() < 20);
+    ChooseFromLegendMenu("LegendHidden");
+    QVERIFY(!chart->legend->visible());
+    CtrlClick(kPackets);  // a new line keeps the choice
+    QVERIFY(!chart->legend->visible());
+    ChooseFromLegendMenu("LegendAbove");
+    QVERIFY(chart->legend->visible());
+  }
+
+  // The save dialogs propose the input's name and the channel beside the input, and a name typed
+  // without an extension gets the filter's.
+  void saveDialogsProposeANameBesideTheInput() {
+    const QString input = folder->filePath("pass.kss");
+    QFile capture(input);
+    QVERIFY(capture.open(QIODevice::WriteOnly));
+    capture.write(reinterpret_cast<const char*>(testing::TestCapture(20, 5).data()),
+                  static_cast<qsizetype>(testing::TestCapture(20, 5).size()));
+    capture.close();
+    form->OpenFiles({input});
+    dialogs->saveAnswer = folder->filePath("view");
+    ChooseFromContextMenu("SaveDataAction");
+    dialogs->saveAnswer = folder->filePath("chart");
+    dialogs->saveFilter = "SVG drawing (*.svg)";
+    ChooseFromContextMenu("SaveImageAction");
+
+    QCOMPARE(dialogs->saveSuggestions,
+             (QStringList{folder->filePath("pass-SA2_V.csv"), folder->filePath("pass-SA2_V.png")}));
+    QVERIFY(ReadFile(folder->filePath("view.csv")).startsWith("record;time;SA2_V (V);"));
+    QVERIFY(ReadFile(folder->filePath("chart.svg")).startsWith("<?xml"));
+    QVERIFY(!QFile::exists(folder->filePath("view")) && !QFile::exists(folder->filePath("chart")));
+    QCOMPARE(w().Text4()->FullText(), folder->filePath("chart.svg") + " has been written");
+  }
+
   void theContextMenuSavesTheDataInViewThroughTheDialog() {
     Load(20, 5);
     CtrlClick(kPackets);
@@ -215,6 +281,27 @@ class Form1ChartTest : public QObject {
                  " line 4: unknown channel SA9_V");
   }
 
+  // A file opened from the command line as the window starts: its load's message comes with the
+  // start-up's, which it would otherwise replace at once.
+  void startUpNotesStayVisibleAfterTheFirstLoad() {
+    const QString capture = folder->filePath("pass.kss");
+    QFile file(capture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("no frames");
+    file.close();
+    Form1 started(*session, *dialogs);
+    started.Form_Load(folder->path());
+    started.OpenFiles({capture});
+    const QString limits = folder->filePath("limits.ini");
+    QCOMPARE(testing::Form1Widgets(started).Text4()->FullText(),
+             capture + " gave no records (read as a capture); " + limits +
+                 " line 3: no \"=\" between channel and limits; " + limits +
+                 " line 4: unknown channel SA9_V");
+    started.OpenFiles({capture});  // from then on the loads' own
+    QCOMPARE(testing::Form1Widgets(started).Text4()->FullText(),
+             capture + " gave no records (read as a capture)");
+  }
+
   // The user's limits.ini, in the program's folder of the user's configuration (the test mode's
   // here), replaces the program folder's limits of the channels it names.
   void theUsersLimitsOverrideThoseOfTheProgramFolder() {
@@ -234,9 +321,31 @@ class Form1ChartTest : public QObject {
     const testing::Form1Widgets widgets(started);
     const QLineEdit* box = widgets.Text1(kSa2V);
     widgets.HScroll1()->setValue(50);  // 0.18: above the user's red high
-    QCOMPARE(TextColour(box), QColor(Qt::red));
+    QCOMPARE(TextColour(box), *LimitTextColour(LimitState::kRed));
     widgets.HScroll1()->setValue(1);  // -0.55: the program folder's red low is gone
     QCOMPARE(TextColour(box), NormalTextColour(box));
+  }
+
+  // Beyond the last telemetry record the telemetry boxes show placeholders ("0.00"), which no
+  // limit colours; the power boxes beside them show records and keep their colours.
+  void placeholdersBeyondTheLastRecordAreNeverColoured() {
+    constexpr int kMonitor = 83;  // SYS_5V_VMON (V), telemetry
+    QTemporaryDir own;
+    QFile limits(own.filePath("limits.ini"));
+    QVERIFY(limits.open(QIODevice::WriteOnly));
+    limits.write("SYS_5V_VMON = 1e6\nSA2_V = 1e6\n");  // red below a million: any value
+    limits.close();
+    Form1 started(*session, *dialogs);
+    started.Form_Load(own.path());
+    started.FinishLoad(true, LoadTestRecords(*session, 120, 40));
+    const testing::Form1Widgets widgets(started);
+    const QColor red = *LimitTextColour(LimitState::kRed);
+    widgets.HScroll1()->setValue(40);
+    QCOMPARE(TextColour(widgets.Text1(kMonitor)), red);
+    widgets.HScroll1()->setValue(41);
+    QCOMPARE(widgets.Text1(kMonitor)->text(), QString("0.00"));
+    QCOMPARE(TextColour(widgets.Text1(kMonitor)), NormalTextColour(widgets.Text1(kMonitor)));
+    QCOMPARE(TextColour(widgets.Text1(kSa2V)), red);
   }
 
   void valueTextsTakeTheColourOfTheirLimitState_data() {
@@ -255,9 +364,10 @@ class Form1ChartTest : public QObject {
     w().HScroll1()->setValue(record);
     const QLineEdit* box = w().Text1(kSa2V);
     QCOMPARE(box->text(), Text(ValueText(kSa2V, record)));
-    const QColor expected = colour.isEmpty()                 ? NormalTextColour(box)
-                            : colour == QLatin1String("red") ? QColor(Qt::red)
-                                                             : QColor(Qt::darkYellow);
+    const QColor expected = colour.isEmpty() ? NormalTextColour(box)
+                            : colour == QLatin1String("red")
+                                ? *LimitTextColour(LimitState::kRed)
+                                : *LimitTextColour(LimitState::kYellow);
     QCOMPARE(TextColour(box), expected);
     QCOMPARE(box->palette().color(QPalette::Base), kLightYellow);  // still marked as selected
     QCOMPARE(TextColour(w().Text1(kBus)), NormalTextColour(w().Text1(kBus)));  // no limits
@@ -286,6 +396,13 @@ class Form1ChartTest : public QObject {
     QVERIFY(action != nullptr && action->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     QTRY_VERIFY(!menu->isVisible());
+  }
+
+  void ChooseFromLegendMenu(const char* actionName) {
+    QAction* action = chart->ContextMenu()->findChild<QAction*>(actionName);
+    QVERIFY(action != nullptr && action->isCheckable());
+    action->trigger();
+    QVERIFY(action->isChecked());
   }
 
   testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -131,12 +132,16 @@ class LiveWindowTest : public QObject {
     QVERIFY(!Reconnect()->isEnabled());
     QVERIFY(!Disconnect()->isEnabled());
 
+    // As the program names itself: the data folder is not doubled (korvenix/korvenix).
+    QCoreApplication::setOrganizationName(QCoreApplication::applicationName());
+    const auto anonymous = qScopeGuard([] { QCoreApplication::setOrganizationName(QString()); });
     Connect()->trigger();  // the user cancels
     QCOMPARE(dialogs->tncProposals.size(), std::size_t{1});
     QCOMPARE(dialogs->tncProposals[0].host, QString("127.0.0.1"));
     QCOMPARE(dialogs->tncProposals[0].port, 8001);
     QCOMPARE(dialogs->tncProposals[0].folder,
-             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" +
+                 QCoreApplication::applicationName());  // the program's folder, once
     QVERIFY(!session->IsLive());
 
     const QString recordings = folder->filePath("not/yet/there");

@@ -13,6 +13,7 @@
 #include "form1_widgets.h"
 #include "window/channel_chart.h"
 #include "window/info_window.h"
+#include "window/tnc_dialog.h"
 #include "window_logic/widest_texts.h"
 #include "window_logic/window_texts.h"
 
@@ -164,6 +165,41 @@ class TextFitTest : public QObject {
     QVERIFY(status->text().endsWith("No space left on device"));
     QVERIFY(status->text().contains(QChar(0x2026)));
     QVERIFY(ShowsWhole(status, status->text()));
+  }
+
+  // A long path is shortened before what the message says of it.
+  void statusLineShortensThePathNotTheVerdict() {
+    StatusLine* status = w().Text4();
+    const QString path = "/home/operator/captures/" + QString(60, 'p') + "/passes/big.kss";
+    const QString verdict = " - 1980000 packets skipped, a record set holds at most 10000 records";
+    status->ShowText(path + verdict);
+    QVERIFY2(status->text().endsWith("/big.kss" + verdict), qPrintable(status->text()));
+    QVERIFY(status->text().contains(QChar(0x2026)));
+    QCOMPARE(status->toolTip(), path + verdict);
+    QVERIFY(ShowsWhole(status, status->text()));
+
+    // Two paths: the longer gives way first; a file name stays whole.
+    status->ShowText("could not be written: " + path + ": the input is /data/in.kss");
+    QVERIFY2(status->text().endsWith("/big.kss: the input is /data/in.kss"),
+             qPrintable(status->text()));
+    QVERIFY(status->text().startsWith("could not be written: /home/"));
+    const QString notes = path + " gave no records (read as a capture); /data/l.ini line 2";
+    status->ShowText(notes);
+    QVERIFY2(status->text().contains("/big.kss gave no records (read as a capture); ") &&
+                 status->text().endsWith("; /data/l.ini line 2"),
+             qPrintable(status->text()));
+    QVERIFY(ShowsWhole(status, status->text()));
+  }
+
+  // The TNC dialog's folder field shows its folder whole.
+  void tncDialogShowsItsFolderWhole() {
+    const QString folder = "/home/operator/.local/share/korvenix/recordings/2016-03-17-evening";
+    TncDialog dialog(TncChoice{"127.0.0.1", 8001, folder});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* field = testing::Find<QLineEdit>(dialog, "TncFolder");
+    QCOMPARE(field->text(), folder);
+    QVERIFY(ShowsWhole(field, folder));
   }
 
   void aboutWindowShowsItsTextsWhole() {

@@ -1,16 +1,22 @@
 // Files the window must not trust: exports named like an input, FIFOs and devices offered as
-// captures or as conf.ini, control characters in names, and a load the system refuses memory for.
+// captures, as conf.ini or as the settings file, control characters and bytes that make no UTF-8
+// in names, and a load the system refuses memory for.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,7 +27,9 @@
 #include "session/session.h"
 #include "tools/sample_generator.h"
 #include "window/main_window.h"
+#include "window/path_names.h"
 #include "window/window_session.h"
+#include "window/window_settings.h"
 
 namespace korvenix {
 namespace {
@@ -184,12 +192,139 @@ class UntrustedFilesTest : public QObject {
                            "directory");
   }
 
-  // 400 frames of 40 KB keep 16 MB of dump lines: with 8 MB of address space left the system
-  // refuses some. The load ends with a note, and the window goes on with what it read.
+  // A name that is no UTF-8 opens from every road a name comes in by, and is shown escaped.
+  void aNameThatIsNoUtf8OpensAndIsShownEscaped() {
+    const std::string name = "inv\xff\xfeutf8.kss";
+    const std::string path = folder->path().toStdString() + "/" + name;
+    {
+      std::ofstream file(path, std::ios::binary);
+      const QByteArray capture = SampleCapture();
+      file.write(capture.constData(), capture.size());
+    }
+    const QString shown = folder->path() + "/inv\\xFF\\xFEutf8.kss";
+    const auto opened = [&](const char* road) {
+      QVERIFY2(session->Store().Count(RecordSet::kPower) == 6, road);
+      QCOMPARE(session->InputPath(), path);
+      QCOMPARE(Status(), shown);
+      session->ResetCounts();
+    };
+    form->OpenFiles(PathTexts({path}));  // the command line's bytes
+    opened("command line");
+
+    dialogs->kissAnswer = PathTexts({path});
+    form->MenuFileOpen_Click();
+    opened("dialog");
+
+    auto* data = new QMimeData;
+    data->setUrls(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    delete data;
+    opened("drop");
+
+    // Open Recent keeps the bytes across a restart and shows the name escaped.
+    form.reset();
+    form = std::make_unique<Form1>(*session, *dialogs);
+    auto* recent = testing::Find<QMenu>(*form, "MnuOpenRecent");
+    QCOMPARE(recent->actions().at(0)->text(), "&1 " + shown);
+    recent->actions().at(0)->trigger();
+    opened("Open Recent");
+  }
+
+  // PathText keeps every byte: each of the 256 alone, and UTF-8 between bytes that make none.
+  void pathTextsGiveBackTheirBytes() {
+    for (int byte = 1; byte < 256; ++byte) {
+      const std::string bytes(1, static_cast<char>(byte));
+      QCOMPARE(PathBytes(PathText(bytes)), bytes);
+    }
+    for (const std::string& bytes :
+         {std::string("/caf\xc3\xa9/\xff\xfe\xc3.kss"), std::string("\xf0\x9f\x9b\xb0\xed\xa0\x80"),
+          std::string("/a b/\x80\xbf\xc0\xaf")}) {
+      QCOMPARE(PathBytes(PathText(bytes)), bytes);
+    }
+    QCOMPARE(PathText("/caf\xc3\xa9.kss"), QString::fromUtf8("/caf\xc3\xa9.kss"));
+    const QUrl url = UrlOfPath("/data/inv\xff.kss");
+    QCOMPARE(url.toEncoded(), QByteArray("file:///data/inv%FF.kss"));
+    QCOMPARE(LocalPathOfUrl(url), std::optional<std::string>("/data/inv\xff.kss"));
+  }
+
+  // The settings file is written only while it is missing or a regular file (through a link to
+  // one); a link to a device or a FIFO stays as it is, and the status line says once why the
+  // settings are not saved.
+  void settingsAreWrittenOnlyIntoARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("missing") << "missing" << true;
+    QTest::newRow("regular file") << "regular" << true;
+    QTest::newRow("link to a regular file") << "link" << true;
+    QTest::newRow("link to a FIFO") << "fifo" << false;
+    QTest::newRow("dangling link") << "dangling" << false;
+    QTest::newRow("folder") << "folder" << false;
+  }
+  void settingsAreWrittenOnlyIntoARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(bool, written);
+    const QString conf = form->Settings().FileName();
+    QVERIFY(QDir().mkpath(QFileInfo(conf).path()));
+    QFile::remove(conf);
+    QDir(conf).removeRecursively();
+    const auto restore = qScopeGuard([&] {
+      QFile::remove(conf);
+      QDir(conf).removeRecursively();
+    });
+    const QString target = folder->filePath("target");
+    if (kind == "regular") QVERIFY(WriteFile(conf, "[general]\n"));
+    if (kind == "link") QVERIFY(WriteFile(target, "") && QFile::link(target, conf));
+    if (kind == "fifo") QVERIFY(mkfifo(qPrintable(target), 0600) == 0 && QFile::link(target, conf));
+    if (kind == "dangling") QVERIFY(QFile::link(folder->filePath("none"), conf));
+    if (kind == "folder") QVERIFY(QDir().mkpath(conf));
+    form = std::make_unique<Form1>(*session, *dialogs);
+
+    const QString capture = folder->filePath("a.kss");
+    QVERIFY(WriteFile(capture, SampleCapture()));
+    form->OpenFiles({capture});
+    form->close();
+    const QString refused =
+        "settings are kept for this session only: " + conf + " is not a regular file";
+    QCOMPARE(Status(), written ? capture : refused);
+    const QString stored = kind == "link" ? target : conf;
+    if (written) QVERIFY(ReadFile(stored).contains("recentSelections"));
+    if (kind == "fifo")
+      QVERIFY(QFileInfo(target).isSymLink() == false && !QFileInfo(target).isFile());
+    if (kind != "missing" && kind != "regular" && kind != "folder") {
+      QVERIFY(QFileInfo(conf).isSymLink());
+    }
+    // Once is enough: the next refusal says nothing.
+    form->OpenFiles({capture});
+    form->close();
+    QCOMPARE(Status(), capture);
+    QCOMPARE(form->Settings().Value("recentSelections/size").toInt(), 1);  // kept for the session
+  }
+
+  void aLinkToTheNullDeviceIsNoSettingsFile() {
+    QVERIFY(!WindowSettings::MayWrite("/dev/null"));
+    const QString link = folder->filePath("korvenix.conf");
+    QVERIFY(QFile::link("/dev/null", link));
+    QVERIFY(!WindowSettings::MayWrite(link));
+    QVERIFY(WindowSettings::MayWrite(folder->filePath("missing.conf")));
+  }
+
+  // 400 frames of 40 KB keep 16 MB of dump lines in a session that keeps whole frames (the
+  // window's keeps 512 bytes of each): with 8 MB of address space left the system refuses some.
+  // The load ends with a note, and the window goes on with what it read.
   void aLoadRefusedMemoryEndsWithANote() {
 #ifdef KORVENIX_SANITIZED
     QSKIP("the sanitizers reserve more address space than any limit would leave");
 #endif
+    SessionOptions options = WindowSessionOptions();
+    options.dumpLineBytes = kDumpedFrameBytes;
+    form.reset();
+    session = std::make_unique<Session>(options);
+    form = std::make_unique<Form1>(*session, *dialogs);
     const QString path = folder->filePath("long.kss");
     QVERIFY(WriteFile(path, LongFramesCapture(400, 40000)));
     struct rlimit saved {};

@@ -112,6 +112,32 @@ TEST(ValueAxisSpan, AMarginAroundTheValuesAndBarsFromZero) {
   EXPECT_EQ(ValueAxisSpan(5, 5, false), (ValueSpan{4, 6}));
 }
 
+TEST(LimitNearData, LimitsFarBeyondTheDataStayOffTheChart) {
+  struct Case {
+    const char* name;
+    double limit;
+    double lowest;
+    double highest;
+    bool near;
+  };
+  const Case cases[] = {
+      {"within the data", 5, 4, 6, true},
+      {"ten times the data's size above", 66, 4, 6, true},
+      {"beyond that", 66.1, 4, 6, false},
+      {"ten times below", -56, 4, 6, true},
+      {"a wide span counts", 2000, 0, 200, true},
+      {"near zero: ten times 1", 9.5, -0.5, -0.3, true},
+      {"near zero: beyond", 11, -0.5, -0.3, false},
+      {"plus 1e300", 1e300, 0, 10000, false},
+      {"minus 1e300", -1e300, 0, 10000, false},
+      {"no data", 5, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LimitNearData(c.limit, c.lowest, c.highest), c.near);
+  }
+}
+
 TEST(UtcTicks, RoundStepsAndLabelsInUtc) {
   struct StepCase {
     double range;

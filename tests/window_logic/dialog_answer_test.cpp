@@ -60,5 +60,28 @@ TEST(SplitDialogFilter, PairsOfDescriptionAndPattern) {
   EXPECT_EQ(log[0].pattern, "*.log");
 }
 
+TEST(WithFilterExtension, ANameWithoutExtensionGetsTheChosenFiltersOne) {
+  struct Case {
+    const char* path;
+    const char* filter;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data/chart", "PNG image (*.png)", "/data/chart.png"},
+      {"/data/chart", "SVG drawing (*.svg)", "/data/chart.svg"},
+      {"/data/view", "CSV file (*.csv)", "/data/view.csv"},
+      {"/data/chart.svg", "PNG image (*.png)", "/data/chart.svg"},
+      {"/v1.2/chart", "PDF document (*.pdf)", "/v1.2/chart.pdf"},
+      {"/data/.hidden", "PNG image (*.png)", "/data/.hidden.png"},
+      {"/data/chart", "All Files (*)", "/data/chart"},
+      {"/data/chart", "", "/data/chart"},
+      {"/data/", "PNG image (*.png)", "/data/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " | " + c.filter);
+    EXPECT_EQ(WithFilterExtension(c.path, c.filter), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace korvenix

@@ -94,5 +94,60 @@ TEST(LayOutForm1, WideFontMovesControlsApartInTheirOrder) {
   }
 }
 
+// A larger client: the extra width goes to the tab control, the chart and the status line, the
+// extra height to the chart; the grid and every control's width stay.
+TEST(LayOutForm1, ExtraRoomGoesToTheChartAndTheDump) {
+  const Form1Geometry natural = LayOutForm1(Form1Needs{});
+  const PixelSize larger{natural.client.width + 400, natural.client.height + 300};
+  const Form1Geometry g = LayOutForm1(Form1Needs{}, larger);
+  const auto at = [](const Form1Geometry& geometry, ControlRole role) {
+    return geometry.controls[static_cast<std::size_t>(role)];
+  };
+  EXPECT_EQ(g.client, larger);
+  EXPECT_EQ(g.grid, natural.grid);
+  for (const ControlRole role :
+       {ControlRole::kTabs, ControlRole::kDumpView, ControlRole::kChartFrame, ControlRole::kChart,
+        ControlRole::kStatusLine}) {
+    SCOPED_TRACE(static_cast<int>(role));
+    EXPECT_EQ(at(g, role).width, at(natural, role).width + 400);
+  }
+  EXPECT_EQ(at(g, ControlRole::kChart).height, at(natural, ControlRole::kChart).height + 300);
+  EXPECT_EQ(at(g, ControlRole::kTabs).height, at(natural, ControlRole::kTabs).height);
+  for (const ControlRole role : {ControlRole::kRecordScrollBar, ControlRole::kRecordCounter,
+                                 ControlRole::kTimeSpanCaption, ControlRole::kFlightUnitLabel}) {
+    SCOPED_TRACE(static_cast<int>(role));
+    EXPECT_EQ(at(g, role).width, at(natural, role).width);
+  }
+  EXPECT_EQ(at(g, ControlRole::kRecordScrollBar).Right(), larger.width - 1);
+  EXPECT_EQ(at(g, ControlRole::kRecordScrollBar).top,
+            at(natural, ControlRole::kRecordScrollBar).top + 300);
+  EXPECT_EQ(at(g, ControlRole::kTimeSpanCaption).Right(), larger.width - 1);
+}
+
+// Less room than the design's: the chart gives up height down to its least, never below; a
+// client narrower than the controls need gets their width.
+TEST(LayOutForm1, ASmallClientTakesHeightFromTheChartOnly) {
+  const Form1Geometry natural = LayOutForm1(Form1Needs{});
+  const PixelSize least = LeastForm1Client(Form1Needs{});
+  EXPECT_EQ(least.width, natural.client.width);
+  EXPECT_LT(least.height, natural.client.height - 120);
+  const Form1Geometry g = LayOutForm1(Form1Needs{}, PixelSize{100, 100});
+  EXPECT_EQ(g.client, least);
+  EXPECT_EQ(g.grid, natural.grid);
+  const PixelRect chart = g.controls[static_cast<std::size_t>(ControlRole::kChart)];
+  EXPECT_GE(chart.height, 100);
+  const PixelRect bar = g.controls[static_cast<std::size_t>(ControlRole::kRecordScrollBar)];
+  EXPECT_LE(bar.Bottom(), least.height);
+  for (const ControlRow& row : kForm1Controls) {
+    SCOPED_TRACE(row.designName);
+    const PixelRect shown = g.controls[static_cast<std::size_t>(row.role)];
+    const PixelRect design = natural.controls[static_cast<std::size_t>(row.role)];
+    EXPECT_EQ(shown.width, design.width);
+    if (row.role != ControlRole::kChartFrame && row.role != ControlRole::kChart) {
+      EXPECT_EQ(shown.height, design.height);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvenix

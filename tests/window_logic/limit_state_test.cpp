@@ -73,9 +73,47 @@ TEST(RecordLimitStates, EachChannelFromItsOwnSet) {
   EXPECT_EQ(RecordLimitStates(store, 5, limits), (std::array<LimitState, kChannelCount>{}));
 }
 
+// A position beyond a set's count shows placeholders (zeros, or an earlier load's values), never
+// an alarm: SYS_5V_VMON's "0.00" lies far below its red low limit.
+TEST(RecordLimitStates, PlaceholdersBeyondASetsCountAreNeverColoured) {
+  RecordStore store(8);
+  for (int r = 0; r < 3; ++r) testing::AppendRecord(store, {RecordSet::kPower, {{kSa2V, 420}}});
+  testing::AppendRecord(store, {RecordSet::kTelemetry, {{kMonitor, 9}}});
+  LimitsTable limits;
+  limits[kSa2V] = kVoltage;
+  limits[kMonitor] = ChannelLimits{4.5, 4.75, 5.25, 5.5};
+
+  EXPECT_EQ(RecordLimitStates(store, 1, limits)[kMonitor], LimitState::kRed);  // a record
+  for (const int position : {2, 3}) {
+    SCOPED_TRACE(position);
+    const auto states = RecordLimitStates(store, position, limits);
+    EXPECT_EQ(states[kMonitor], LimitState::kWithin);
+    EXPECT_EQ(states[kSa2V], LimitState::kRed);
+  }
+  // A new load starts its counts afresh; the records of the last one are placeholders now.
+  store.ResetCounts();
+  testing::AppendRecord(store, {RecordSet::kPower, {{kSa2V, 350}}});
+  const auto states = RecordLimitStates(store, 1, limits);
+  EXPECT_EQ(states[kMonitor], LimitState::kWithin);
+  EXPECT_EQ(states[kSa2V], LimitState::kYellow);
+  EXPECT_EQ(RecordLimitStates(store, 2, limits)[kSa2V], LimitState::kWithin);
+}
+
 TEST(LimitsNoteText, NamesFileAndLine) {
   EXPECT_EQ(LimitsNoteText("/opt/korvenix/limits.ini", {5, "unknown channel SA9_V"}),
             "/opt/korvenix/limits.ini line 5: unknown channel SA9_V");
+}
+
+TEST(LimitsFileNotes, NotedLinesThenTheCountOfTheRest) {
+  LimitsFileOutcome outcome;
+  outcome.notes = {{2, "'x' is no number"}, {7, "more than four limits"}};
+  EXPECT_EQ(LimitsFileNotes("l.ini", outcome),
+            (std::vector<std::string>{"l.ini line 2: 'x' is no number",
+                                      "l.ini line 7: more than four limits"}));
+  outcome.moreNotes = 499992;
+  EXPECT_EQ(LimitsFileNotes("l.ini", outcome).back(), "l.ini: 499992 more lines cannot be used");
+  outcome.moreNotes = 1;
+  EXPECT_EQ(LimitsFileNotes("l.ini", outcome).back(), "l.ini: 1 more line cannot be used");
 }
 
 }  // namespace

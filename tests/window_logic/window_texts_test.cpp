@@ -192,6 +192,16 @@ TEST(LoadNote, SaysWhatWentWrongWithThePath) {
 
 // Status-line texts hold file names of any length and any bytes: they stay one short line, their
 // middle shortened to "…" without cutting a character in two.
+// Live records arrive several a second and share their time text: the axis prints each once.
+TEST(RowsWithNewLabels, ALabelTheSameAsTheOneBeforeIsLeftOut) {
+  const std::vector<std::string> labels = {"15:33:54", "15:33:54", "15:33:54", "15:33:55",
+                                           "15:33:55", "15:33:56", "",         ""};
+  EXPECT_EQ(RowsWithNewLabels({1, 2, 3, 4, 5, 6, 7, 8}, labels), (std::vector<int>{1, 4, 6, 7}));
+  EXPECT_EQ(RowsWithNewLabels({2, 5, 8}, labels), (std::vector<int>{2, 5, 8}));
+  EXPECT_EQ(RowsWithNewLabels({1, 3, 9}, labels), (std::vector<int>{1}));  // 9: no such row
+  EXPECT_EQ(RowsWithNewLabels({}, labels), std::vector<int>{});
+}
+
 TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
   const std::string ellipsis = "\xE2\x80\xA6";
   const std::string euro = "\xE2\x82\xAC";  // three bytes
@@ -209,7 +219,10 @@ TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
        std::string(kStatusTextLimit, 'a'), "", true},
       {"a byte more is shortened", "[" + std::string(kStatusTextLimit, 'a') + "]", "[aaa", "aaa]"},
       {"characters at the cuts stay whole", "x" + euros, "x" + euro, euro},
-      {"bytes that are no UTF-8 are shortened too", std::string(5000, '\xFF'), "\xFF", "\xFF"},
+      {"bytes that are no UTF-8 are escaped and shortened", std::string(5000, '\xFF'), "\\xFF",
+       "\\xFF"},
+      {"a character cut by the limit is neither split nor escaped", std::string(1000, 'a') + euros,
+       "aaa", euro},
       {"control characters at the cuts are escaped first", "\x1B[" + std::string(3000, 'a') + "\a",
        "\\x1B[aaa", "aaa\\x07"},
       {"escapes can take a short text over the limit", std::string(300, '\x01'), "\\x01\\x01",

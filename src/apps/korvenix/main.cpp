@@ -3,17 +3,19 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QScreen>
 #include <QTimer>
 
 #include "first_paint_probe.h"
+#include "io/message_text.h"
 #include "session/session.h"
 #include "window/main_window.h"
+#include "window/path_names.h"
 #include "window/tnc_commands.h"
 #include "window/window_dialogs.h"
 #include "window/window_fonts.h"
@@ -28,10 +30,16 @@ namespace {
 
 using korvenix::WindowCommandLine;
 
-WindowCommandLine Parse(const QStringList& arguments) {
-  std::vector<std::string> words;
-  for (qsizetype i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
-  return korvenix::ParseWindowCommandLine(words);
+// The arguments as the system gives them: bytes, which a file name need not hold as UTF-8.
+WindowCommandLine Parse(int argc, char* argv[]) {
+  return korvenix::ParseWindowCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+}
+
+// Absolute paths: Open Recent must find the files again from any folder.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
 }
 
 // Help and version need no display, so they are answered before the application starts.
@@ -46,9 +54,7 @@ int AnswerWithoutWindow(const WindowCommandLine& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QStringList rawArguments;
-  for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
-  const WindowCommandLine early = Parse(rawArguments);
+  const WindowCommandLine early = Parse(argc, argv);
   if (early.action == WindowCommandLine::Action::kHelp ||
       early.action == WindowCommandLine::Action::kVersion) {
     return AnswerWithoutWindow(early);
@@ -63,10 +69,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(KORVENIX_VERSION);
   QApplication::setFont(korvenix::DialogFont(korvenix::kDialogPoints));
 
-  // Qt has taken its own options (such as -style) out of the arguments by now.
-  const WindowCommandLine line = Parse(QCoreApplication::arguments());
+  // Qt has taken its own options (such as -style) out of argv by now.
+  const WindowCommandLine line = Parse(argc, argv);
   if (line.action == WindowCommandLine::Action::kUsageError) {
-    std::fprintf(stderr, "korvenix: %s\n%s", line.error.c_str(),
+    std::fprintf(stderr, "korvenix: %s\n%s", korvenix::EscapeControlCharacters(line.error).c_str(),
                  korvenix::WindowUsageText().c_str());
     return 2;
   }
@@ -77,18 +83,14 @@ int main(int argc, char* argv[]) {
   new korvenix::TncCommands(window, session, dialogs);  // owned by the window
   window.Form_Load(QCoreApplication::applicationDirPath());
 
-  window.adjustSize();
-  if (const QScreen* screen = window.screen()) {
-    window.move(screen->availableGeometry().center() - window.rect().center());
-  }
+  window.PlaceOnScreen();
   korvenix::FirstPaintProbe firstPaint;
   firstPaint.InstallIfAsked();
   window.show();
   if (!line.files.paths.empty()) {
     QStringList paths;
-    // Absolute paths: Open Recent must find the files again from any folder.
     for (const std::string& path : line.files.paths) {
-      paths << QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+      paths << korvenix::PathText(AbsolutePath(path));
     }
     const bool serverLog = line.files.serverLog;
     QTimer::singleShot(0, &window,

@@ -15,7 +15,8 @@
 // its channel, so a second file (the user's) overrides the first for the channels it names.
 // Empty lines and lines starting with "#" or ";" are comments; blanks
 // and tabs around names and numbers are dropped; LF and CR LF line ends both work. A line that
-// cannot be used is ignored and noted with its number.
+// cannot be used is ignored and noted with its number (the first few of them; the rest are
+// counted).
 
 #include <array>
 #include <cstddef>
@@ -49,8 +50,17 @@ struct LimitsNote {
   friend bool operator==(const LimitsNote&, const LimitsNote&) = default;
 };
 
+// A file of a million bad lines must not cost a note each: the first few are kept, the rest
+// counted.
+inline constexpr std::size_t kReportedLimitsNotes = 8;
+
+struct LimitsNotes {
+  std::vector<LimitsNote> notes;  // the first kReportedLimitsNotes lines left out
+  int more = 0;                   // lines left out beyond them
+};
+
 // Applies the lines of text to limits, in file order, and returns the notes of the lines left out.
-std::vector<LimitsNote> ApplyLimitsIni(std::string_view text, LimitsTable& limits);
+LimitsNotes ApplyLimitsIni(std::string_view text, LimitsTable& limits);
 
 // A file of limits for 153 channels has no business being larger; anything larger is not read.
 inline constexpr std::size_t kLargestLimitsIni = std::size_t{1} << 20;
@@ -58,6 +68,7 @@ inline constexpr std::size_t kLargestLimitsIni = std::size_t{1} << 20;
 struct LimitsFileOutcome {
   ReadOutcome read;  // read.missing: there is no such file, which is no fault
   std::vector<LimitsNote> notes;
+  int moreNotes = 0;  // lines left out beyond notes
 };
 
 // Reads the file at path and applies it; a file that cannot be read changes nothing.

@@ -37,18 +37,24 @@ class DumpSink {
                    std::uint64_t moreBytes) = 0;
 };
 
-// The dump kept in memory, for a view that shows its lines.
+// The dump kept in memory, for a view that shows its lines. A line keeps at most keptBytes of its
+// frame (kDumpedFrameBytes by default) and the count of the bytes beyond them, so that the memory
+// of a dump is bounded by its line count: at most keptBytes + sizeof(LineBytes) a line, twice
+// that while a vector grows (HeldBytes).
 class DumpLog final : public DumpSink {
  public:
+  explicit DumpLog(std::size_t keptBytes = kDumpedFrameBytes);
+
   void Clear();
 
-  // Adds the line of a frame: its first bytes (at most kDumpedFrameBytes are kept) and the count
-  // of bytes beyond them.
+  // Adds the line of a frame: its first bytes (at most keptBytes are kept) and the count of bytes
+  // beyond them.
   void Add(DumpStyle style, std::span<const std::uint8_t> bytes, std::uint64_t moreBytes) override;
   void Add(DumpStyle style, std::span<const std::uint8_t> bytes) { Add(style, bytes, 0); }
 
   std::size_t LineCount() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
+  std::size_t KeptBytes() const { return keptBytes_; }
 
   // Appends line i (0-based) without a line end.
   void AppendLine(std::size_t i, std::string& out) const;
@@ -56,6 +62,11 @@ class DumpLog final : public DumpSink {
 
   // The length of line i in characters (the ellipsis counts as one).
   std::size_t LineLength(std::size_t i) const;
+  // The bytes of line i's frame that its line leaves out.
+  std::uint64_t MoreBytes(std::size_t i) const { return lines_[i].moreBytes; }
+
+  // The memory the dump holds for its lines.
+  std::size_t HeldBytes() const;
 
  private:
   struct LineBytes {
@@ -65,6 +76,7 @@ class DumpLog final : public DumpSink {
     std::uint64_t moreBytes;
   };
 
+  std::size_t keptBytes_;
   std::vector<std::uint8_t> bytes_;
   std::vector<LineBytes> lines_;
 };

@@ -20,6 +20,12 @@ std::string ExportPath(std::string_view inputPath, std::string_view extension);
 std::string ScreenshotPath(std::string_view imagePath, std::string_view inputPath,
                            std::string_view extension);
 
+// The file the chart's data or image is proposed to be saved into: beside the input, named after
+// it (cut as ExportPath cuts it) and the chart's channel (pass.kss, SA2_V, "png" ->
+// pass-SA2_V.png); the channel's name alone without an input.
+std::string ChartExportPath(std::string_view inputPath, std::string_view channelName,
+                            std::string_view extension);
+
 // A path as another program's argument: one that begins with "-" would be read as an option, so
 // it gets "./" before it, which names the same file.
 std::string PathAsArgument(std::string_view path);

@@ -39,6 +39,7 @@ namespace korvenix {
 struct SessionOptions {
   char decimalSeparator = '.';  // of the user's locale, for CSV and report values
   bool keepDump = true;         // false: no dump lines are made (the batch decoder without --dump)
+  std::size_t dumpLineBytes = kDumpedFrameBytes;  // of each frame, kept for its dump line
   int recordCapacity = kRecordCapacity;
   InputOptions input;                    // how input files are opened
   bool dashMeansStandardOutput = false;  // an export to "-" goes to standard output

@@ -7,13 +7,15 @@
 // The view: the wheel zooms around the pointer (with Ctrl the value axes only, with Shift the
 // horizontal axis only), dragging pans, a rectangle drawn with the right button (or the left with
 // Alt) zooms to it, a double click shows everything again. The context menu switches to the time
-// axis (records at their reception time, UTC) and asks for the chart's data or image to be saved;
-// what is saved where is up to the owner (see ChartFiles).
+// axis (records at their reception time, UTC), places or hides the legend of several channels
+// (above the plot area by default, where it covers no data) and asks for the chart's data or
+// image to be saved; what is saved where is up to the owner (see ChartFiles).
 //
 // Bars are drawn as impulses of a graph as wide as the row spacing allows. A graph with adaptive
 // sampling draws 10000 rows in a few milliseconds, where one bar object per row takes hundreds.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <qcustomplot.h>
@@ -32,6 +34,10 @@ namespace korvenix {
 
 class RowAxisTicker;
 class UtcAxisTicker;
+
+// Where the legend of several channels stands: above the plot area, in a corner inside it, or
+// nowhere.
+enum class LegendPlace { kAbove, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kHidden };
 
 class ChannelChart : public QCustomPlot {
   Q_OBJECT
@@ -53,6 +59,8 @@ class ChannelChart : public QCustomPlot {
   // The time axis (UTC) or record order, as the context menu's check item; the view is reset.
   void SetTimeAxis(bool on);
   void SetLimits(const LimitsTable& limits);
+  void SetLegendPlace(LegendPlace place);
+  LegendPlace LegendPlacement() const { return legendPlace_; }
   // Everything in view, as a double click does.
   void ResetView();
 
@@ -80,6 +88,8 @@ class ChannelChart : public QCustomPlot {
 
  signals:
   void StatusText(const QString& text);
+  // The lines were set anew (their channels, or more records of them).
+  void LinesChanged();
   void SaveDataRequested();
   void SaveImageRequested();
 
@@ -97,11 +107,13 @@ class ChannelChart : public QCustomPlot {
   void ShowContextMenu(const QPoint& globalPos);
   void RebuildGraphs();
   void LabelValueAxes();
+  void PlaceLegend();
   void FillGraphs();
   bool DrawsImpulses() const;
   void FitValueAxes();
   QCPRange WholeKeyRange() const;
   void FitKeyAxis();
+  std::vector<std::pair<double, QColor>> ShownLimits(const ChartLine& line) const;
   void UpdateLimitLines();
   void UpdateTickCounts();
   void UpdateBarPens();
@@ -111,6 +123,7 @@ class ChannelChart : public QCustomPlot {
   ChartData data_;
   bool bars_ = true;
   bool timeAxis_ = false;
+  LegendPlace legendPlace_ = LegendPlace::kAbove;
   LimitsTable limits_{};
   QSharedPointer<RowAxisTicker> rowTicker_;
   QSharedPointer<UtcAxisTicker> timeTicker_;
@@ -119,6 +132,7 @@ class ChannelChart : public QCustomPlot {
   QAction* timeAxisAction_;
   QAction* saveDataAction_;
   QAction* saveImageAction_;
+  std::vector<std::pair<LegendPlace, QAction*>> legendActions_;
   QPoint pressPos_;
 };
 

@@ -29,7 +29,7 @@ struct LoadedLimits {
 // Reads the files in order; a file that does not exist is no fault.
 LoadedLimits ReadLimitsFiles(const std::vector<std::string>& paths);
 
-// Red or dark yellow outside the limits; nothing within.
+// Red or dark yellow (amber) outside the limits, both readable on the selected row; nothing within.
 std::optional<QColor> LimitTextColour(LimitState state);
 
 // Sets the box's text colour (the normal one within the limits); its background stays as the

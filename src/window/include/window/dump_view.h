@@ -1,7 +1,9 @@
 #pragma once
 // The dump view: the session's dump lines in a fixed-width font, drawn on demand. Only the lines
 // in view are turned into text, and of a line only the characters in view are drawn, so that
-// 20000 lines or one line of a 64 KiB frame (196 k characters) cost no more than a screenful.
+// 20000 lines or one line of a 64 KiB frame (196 k characters) cost no more than a screenful. A
+// line cut by the session's dump (see WindowSessionOptions) tells in its tool tip where the whole
+// frame is found.
 //
 // Whole lines are selected with the mouse (click, drag, Shift+click) or the keyboard (Up, Down,
 // Page Up, Page Down, Home, End, with Shift to extend) and copied with Ctrl+C; Ctrl+A selects all.
@@ -38,6 +40,10 @@ class DumpView : public QAbstractScrollArea {
   int FirstVisibleLine() const;
   int FirstVisibleColumn() const;
 
+  // For a line that shows only the first bytes of its frame, where the whole frame is found; empty
+  // for a whole line.
+  QString LineToolTip(int line) const;
+
   int CurrentLine() const { return current_; }
   void SelectAll();
   void SelectLines(int anchor, int current);
@@ -46,6 +52,7 @@ class DumpView : public QAbstractScrollArea {
 
  protected:
   bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -24,6 +24,7 @@
 #include "capture/load_result.h"
 #include "decoding/channel_table.h"
 #include "session/session.h"
+#include "window/window_settings.h"
 #include "window_logic/file_selection.h"
 #include "window_logic/form1_layout.h"
 
@@ -87,8 +88,19 @@ class Form1 : public QMainWindow {
 
   // Opens files as the command line, a drop or Open Recent give them: capture files as one
   // selection, read in sorted order; a single ".log" file (or any single file with serverLog) as
-  // a server log.
+  // a server log. The paths are texts of PathText (path_names.h): a name's bytes stay as they are.
+  // A selection that opened goes to the top of Open Recent; one none of whose files could be
+  // read leaves it.
   void OpenFiles(const QStringList& paths, bool serverLog = false);
+
+  // Where the window opens: the size and place it had when it was last closed, else its natural
+  // size (as far as the screen allows) in the middle of the screen.
+  void PlaceOnScreen();
+
+  // The window's settings (Open Recent, the TNC dialog, the window's place), and their write:
+  // when the settings file cannot be written, the status line says so once.
+  WindowSettings& Settings() { return settings_; }
+  void SaveSettings();
 
   // Shows Option1(index) as the chosen button without running Option1_Click.
   void MarkOption(int index);
@@ -97,7 +109,8 @@ class Form1 : public QMainWindow {
   // pointer, channel 19 selected and the record at the scroll position shown.
   void FinishLoad(bool enableScrollBar, const LoadResult& result);
 
-  // A text on the status line (Text4); shown whole as tool tip when it is too long.
+  // A text on the status line (Text4); shown whole as tool tip when it is too long, shortened
+  // in its paths first.
   void ShowStatus(const QString& text);
 
   // A live session has started: the window as an open command leaves it, before any record.
@@ -127,6 +140,7 @@ class Form1 : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls(QWidget* client);
@@ -136,6 +150,9 @@ class Form1 : public QMainWindow {
   void BuildMenus();
   void BuildRecordKeys();
   void ApplyLayout();
+  void LayOutClient(QSize size);
+  void BuildMenuKey();
+  void UpdateBarsCheckBox();
   void SetScrollMaximum(int maximum);
   void ClearOptionQuietly(int index);
   void StepRecord(int action);
@@ -147,18 +164,21 @@ class Form1 : public QMainWindow {
   bool StandsOnLastRecord() const;
 
   // main_window_commands.cpp
-  void OpenKissSelection(const std::vector<std::string>& paths);
-  void OpenServerLog(const std::string& path);
-  void NoteLoadOutcome(const std::string& path, const LoadResult& result);
+  // Each returns whether the selection opened: at least one of its files could be read.
+  bool OpenKissSelection(const std::vector<std::string>& paths);
+  bool OpenServerLog(const std::string& path);
+  void NoteLoadOutcome(const std::string& path, const LoadResult& result, bool capture);
   void ShowLoadNotes();
   void WriteExport(const char* extension,
                    const std::function<WriteOutcome(const std::string&)>& write);
-  void RememberSelection(const QStringList& paths, bool serverLog);
+  void NoteSelection(const FileSelection& selection, bool opened);
   void FillRecentMenu();
   void SaveRecent();
+  QString LastFolder() const;
 
   Session& session_;
   WindowDialogs& dialogs_;
+  WindowSettings settings_;
 
   TabControl* tabs_ = nullptr;
   std::array<QRadioButton*, kChannelCount> optionButtons_{};
@@ -178,6 +198,7 @@ class Form1 : public QMainWindow {
   QScrollBar* recordScrollBar_ = nullptr;
   QButtonGroup* options_ = nullptr;
   std::array<QWidget*, kControlCount> controls_{};  // every control of the table, by its role
+  Form1Needs needs_;  // what the controls need in the fonts in use, measured once
 
   QMenu* fileMenu_ = nullptr;
   QAction* fileCommandsEnd_ = nullptr;  // "Open Recent": added file commands go above it
@@ -190,6 +211,9 @@ class Form1 : public QMainWindow {
   std::string imagePath_;
   std::vector<std::string> list3_;      // List3: paths of the last capture selection, sorted
   std::vector<std::string> loadNotes_;  // what went wrong in the current load, for Text4
+  // What the start-up could not use (conf.ini, limits.ini): shown at start and again after the
+  // first load, whose messages would replace it at once (a file given on the command line).
+  std::vector<std::string> startNotes_;
   bool loading_ = false;
 };
 

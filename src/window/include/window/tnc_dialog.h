@@ -2,7 +2,7 @@
 // The dialog of File > Connect to TNC…: the host and KISS port of the TNC, and the folder the
 // live session is recorded in, with a folder chooser beside it. OK is offered only for a host
 // that makes an address (no blanks or control characters; an IPv6 address without brackets) and
-// a folder.
+// a folder. The folder field is as wide as its folder, as far as the screen allows.
 
 #include <QDialog>
 
@@ -25,6 +25,7 @@ class TncDialog : public QDialog {
 
  private:
   void ChooseFolder();
+  void FitFolder();
   void UpdateOk();
 
   QLineEdit* host_;

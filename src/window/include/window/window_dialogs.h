@@ -19,19 +19,29 @@ struct TncChoice {
   QString folder;
 };
 
+// The answer of a save dialog: the path (empty when the user cancels) and the filter chosen.
+struct SaveAnswer {
+  QString path;
+  QString filter;
+};
+
+// Paths go in and come out as texts of PathText (path_names.h), so that a name's bytes survive.
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
 
-  // Several capture files; std::nullopt when the user cancels.
-  virtual std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter) = 0;
+  // Several capture files, the dialog opened in folder (empty: where it likes); std::nullopt when
+  // the user cancels.
+  virtual std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter,
+                                                     const QString& folder) = 0;
 
-  // One server log; an empty text when the user cancels.
-  virtual QString ChooseServerLog(QWidget* parent, const QString& filter) = 0;
+  // One server log, the dialog opened in folder; an empty text when the user cancels.
+  virtual QString ChooseServerLog(QWidget* parent, const QString& filter,
+                                  const QString& folder) = 0;
 
-  // A file to save into, under caption; an empty text when the user cancels.
-  virtual QString ChooseSaveFile(QWidget* parent, const QString& caption,
-                                 const QString& filter) = 0;
+  // A file to save into, under caption, the dialog proposing the path suggestion.
+  virtual SaveAnswer ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                                    const QString& suggestion) = 0;
 
   // A modal message with an OK button; an empty title leaves the program's name as title.
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
@@ -43,9 +53,11 @@ class WindowDialogs {
 
 class QtWindowDialogs final : public WindowDialogs {
  public:
-  std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter) override;
-  QString ChooseServerLog(QWidget* parent, const QString& filter) override;
-  QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter) override;
+  std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter,
+                                             const QString& folder) override;
+  QString ChooseServerLog(QWidget* parent, const QString& filter, const QString& folder) override;
+  SaveAnswer ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
+                            const QString& suggestion) override;
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    bool informationIcon) override;
   std::optional<TncChoice> ChooseTnc(QWidget* parent, const TncChoice& proposal) override;

@@ -57,6 +57,12 @@ struct ValueSpan {
 };
 ValueSpan ValueAxisSpan(double lowest, double highest, bool bars);
 
+// Whether a limit of a line with data over [lowest, highest] is drawn and taken into the value
+// axis: one within ten times the data's size (the largest of its span, its magnitude and 1) of
+// the data is; one far beyond (limits.ini allows 1e300) would squeeze the data into a flat line
+// at the axis' edge, so it is left off the chart.
+bool LimitNearData(double limit, double lowest, double highest);
+
 // The tick step of a UTC time axis: the smallest step people read (1, 2, 5, 10, 15, 30 s;
 // 1, 2, 5, 10, 15, 30 min; 1, 2, 3, 6, 12 h; 1, 2, 5, 10, 20, 50 ... days) that puts at most
 // maxTicks ticks on the range. Ticks at multiples of the step fall on round UTC times.

@@ -32,6 +32,11 @@ struct DialogFilter {
 };
 std::vector<DialogFilter> SplitDialogFilter(std::string_view filter);
 
+// The path a save dialog answered, with the extension of the filter chosen ("PNG image (*.png)")
+// added when the file's name has none, as a desktop user expects: "chart" becomes "chart.png",
+// "chart.svg" and "v1.2/chart" stay. A filter of every file ("*") adds nothing.
+std::string WithFilterExtension(std::string_view path, std::string_view filter);
+
 inline constexpr std::string_view kKissFileFilter =
     "Log Files (*.kss)|*.kss|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 inline constexpr std::string_view kServerLogFilter =

@@ -7,7 +7,9 @@
 // every width grows to what the font needs (the window measures it, see Form1Needs), while the
 // arrangement, the order and the gaps of the design stay: columns, captions and the bottom bar
 // move right or apart as far as needed, and the window grows with them. Heights follow the same
-// rule. The channel grid's design places come from grid_layout.
+// rule. The channel grid's design places come from grid_layout. The window can be resized: the
+// room it has beyond its natural size goes to the chart (and the dump), and on a small screen the
+// chart gives up height first.
 
 #include <array>
 #include <cstddef>
@@ -107,6 +109,7 @@ struct GridRowPixels {
   PixelRect option;
   PixelRect value;
   PixelRect unit;
+  friend bool operator==(const GridRowPixels&, const GridRowPixels&) = default;
 };
 
 struct Form1Geometry {
@@ -115,6 +118,17 @@ struct Form1Geometry {
   std::array<GridRowPixels, kChannelCount> grid{};  // inside the tab control
 };
 
+// The design's layout for the fonts in use: the window's natural size.
 Form1Geometry LayOutForm1(const Form1Needs& needs);
+
+// The layout for a client area of the given size, which the window lets the user choose down to
+// LeastForm1Client: extra width goes to the tab control (the dump), the captions' line, the chart
+// and the status line, extra height to the chart; less height than the design's takes it from
+// the chart, down to a least height. The grid keeps its places and every control its width. The
+// geometry's client is the size laid out: the given one, or the least where it is below.
+Form1Geometry LayOutForm1(const Form1Needs& needs, PixelSize client);
+
+// The smallest client area: the design's with the least chart.
+PixelSize LeastForm1Client(const Form1Needs& needs);
 
 }  // namespace korvenix

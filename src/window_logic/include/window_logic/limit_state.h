@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "config/limits_ini.h"
 #include "decoding/channel_table.h"
@@ -20,11 +21,16 @@ enum class LimitState { kWithin, kYellow, kRed };
 LimitState LimitStateOf(double value, DisplayFormat display, const ChannelLimits& limits);
 
 // The states of the values of record n, each channel from its own set as the grid shows them;
-// all within when n is no record number.
+// within for a channel whose set holds fewer than n records (the grid shows a placeholder there,
+// not a record) and for all when n is no record number.
 std::array<LimitState, kChannelCount> RecordLimitStates(const RecordStore& store, int recordNumber,
                                                         const LimitsTable& limits);
 
 // "<path> line 5: unknown channel SA9_V", one note of a limits file for the status line.
 std::string LimitsNoteText(const std::string& path, const LimitsNote& note);
+
+// The notes of a limits file for the status line: one for each noted line, then "<path>: 12 more
+// lines cannot be used" for the lines only counted.
+std::vector<std::string> LimitsFileNotes(const std::string& path, const LimitsFileOutcome& outcome);
 
 }  // namespace korvenix

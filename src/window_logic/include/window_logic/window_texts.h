@@ -61,6 +61,12 @@ std::vector<int> LabelledRows(int rowCount, int maxLabels);
 // that a label stays on its row while the view pans.
 std::vector<int> LabelledRowsIn(int first, int last, int maxLabels);
 
+// Of the rows an axis labels, each one whose label differs from the one before it: records that
+// arrive within one second (as live ones do) share their time text, which the axis prints once.
+// labels holds the label of row r at r - 1.
+std::vector<int> RowsWithNewLabels(const std::vector<int>& rows,
+                                   const std::vector<std::string>& labels);
+
 // The status line when the time axis leaves records out: "3 records without a readable time are
 // left out of the time axis".
 std::string LeftOutOfTimeAxisText(int records);
@@ -89,8 +95,16 @@ std::string InputNotReplacedText(const std::string& path);
 // What went wrong while reading one file, for the status line; empty when nothing did.
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result);
 
+// A file read as a capture that held no record (a server log among captures, say): "<path> gave
+// no records (read as a capture)".
+std::string NoRecordsNote(const std::string& path);
+
 // The notes of a whole load on one status line.
 std::string JoinNotes(const std::vector<std::string>& notes);
+
+// The window's settings file is no regular file (a link to /dev/null, a folder): "settings are
+// kept for this session only: <path> is not a regular file".
+std::string SettingsNotSavedText(const std::string& path);
 
 // Status lines of a failed export or screenshot; error is "<path>: <reason>".
 std::string NotWrittenText(const std::string& error);
