@@ -18,7 +18,10 @@ build: setup
 install: build
 	@cmake --install build/$(PRESET) --prefix $(PREFIX)
 
-run: build
+# Only the two programs run.sh may start, not the test suite.
+run: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) --target korvenix korvenix-decode
 	@scripts/run.sh build/$(PRESET)
 
 test: setup

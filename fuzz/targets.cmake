@@ -16,14 +16,26 @@ set(KORVENIX_FUZZ_LIBRARIES_window_texts korvenix_window_logic)
 set(KORVENIX_FUZZ_LIBRARIES_path_rules korvenix_window_logic)
 set(KORVENIX_FUZZ_LIBRARIES_archive_reader korvenix_samplegen)
 
-# korvenix_add_fuzz_executable(EXECUTABLE NAME [extra source...]): the target NAME built as
-# EXECUTABLE from its sources and the extra ones, linked with what it needs.
-function(korvenix_add_fuzz_executable executable name)
+# korvenix_fuzz_objects(NAME): the objects of the target NAME, compiled once for every executable
+# of it in this build (the libFuzzer one and the replay), with the libraries it needs.
+function(korvenix_fuzz_objects name)
+  set(objects korvenix_fuzz_${name})
+  if(TARGET ${objects})
+    return()
+  endif()
   set(folder ${PROJECT_SOURCE_DIR}/fuzz)
   list(TRANSFORM KORVENIX_FUZZ_SOURCES_${name} PREPEND ${folder}/ OUTPUT_VARIABLE helpers)
-  add_executable(${executable} ${folder}/${name}_fuzzer.cpp ${helpers} ${ARGN})
-  target_include_directories(${executable} PRIVATE ${folder})
-  target_link_libraries(${executable} PRIVATE
+  add_library(${objects} OBJECT ${folder}/${name}_fuzzer.cpp ${helpers})
+  target_include_directories(${objects} PRIVATE ${folder})
+  target_link_libraries(${objects} PUBLIC
     korvenix_session korvenix_capture korvenix_export korvenix_config
-    ${KORVENIX_FUZZ_LIBRARIES_${name}} korvenix_warnings)
+    ${KORVENIX_FUZZ_LIBRARIES_${name}} PRIVATE korvenix_warnings)
+endfunction()
+
+# korvenix_add_fuzz_executable(EXECUTABLE NAME [extra source or target...]): the target NAME
+# built as EXECUTABLE from its objects and the extra ones.
+function(korvenix_add_fuzz_executable executable name)
+  korvenix_fuzz_objects(${name})
+  add_executable(${executable})
+  target_link_libraries(${executable} PRIVATE korvenix_fuzz_${name} ${ARGN})
 endfunction()

@@ -8,7 +8,9 @@
 #                  one each), so that a run takes as long however many targets there are
 #   FUZZ_RUNS      stop a target after this many executions instead (default: no limit)
 #   FUZZ_TARGETS   the targets to run, separated by blanks (default: all)
-#   FUZZ_BUILD     the build folder (default build/fuzz)
+#   FUZZ_PRESET    the configure preset (default fuzz: the fuzz targets alone; asan builds them
+#                  beside the sanitizer build of the test suite, sharing its objects)
+#   FUZZ_BUILD     the build folder (default build/<preset>)
 #   BUILD_JOBS     parallel compile jobs (default 2)
 #   FUZZ_TMPDIR    where the targets that write files make their folders (default /dev/shm when
 #                  there is one: the atomic writer syncs every file, which costs nothing there)
@@ -23,7 +25,8 @@ seconds="${FUZZ_SECONDS:-60}"
 runs="${FUZZ_RUNS:--1}"
 targets="${FUZZ_TARGETS:-kiss_reader server_log conf_ini export reader_chunks session_loads \
   command_line path_rules window_texts atomic_writer archive_reader live_link}"
-build="${FUZZ_BUILD:-build/fuzz}"
+preset="${FUZZ_PRESET:-fuzz}"
+build="${FUZZ_BUILD:-build/$preset}"
 if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
   count=$(wc -w <<<"$targets")
   seconds=$((FUZZ_TOTAL_SECONDS / count > 0 ? FUZZ_TOTAL_SECONDS / count : 1))
@@ -32,8 +35,8 @@ default_tmpdir=/dev/shm
 [ -d "$default_tmpdir" ] && [ -w "$default_tmpdir" ] || default_tmpdir="${TMPDIR:-/tmp}"
 export TMPDIR="${FUZZ_TMPDIR:-$default_tmpdir}"
 
-cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" --parallel "${BUILD_JOBS:-2}"
+cmake --preset "$preset" -B "$build" >/dev/null
+cmake --build "$build" --parallel "${BUILD_JOBS:-2}" --target korvenix_fuzzers
 # Absolute from here on: a target may work in a folder of its own as the working directory, and a
 # finding is written while it is there.
 build="$(cd "$build" && pwd)"

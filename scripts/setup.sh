@@ -8,9 +8,10 @@ packages=(
   qt6-base-dev qt6-svg-dev libqcustomplot-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core desktop-file-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   direwolf sox
   libsqlite3-dev libsqlitecpp-dev sqlite3 libssl-dev libxxhash-dev
+  postgresql libpq-dev libpqxx-dev
 )
 
 installed() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The whole test suite, as CI runs it:
-#   1. the warnings-as-errors build and its tests;
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, window tests
-#      included (offscreen);
-#   3. the fuzz targets under the sanitizers, starting from their seeds and regression inputs:
+# The whole test suite, as CI runs it, in two builds:
+#   1. GCC, optimised, warnings as errors (its optimiser's warnings need -O2 and show fully only
+#      without the sanitizers), and its tests;
+#   2. clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors, and the
+#      same suite, window tests included (offscreen);
+#   3. the fuzz targets of that second build, starting from their seeds and regression inputs:
 #      TEST_FUZZ_TOTAL_SECONDS (default 80) shared out among them, or TEST_FUZZ_SECONDS each.
 # Any failing test, sanitizer report or fuzz finding fails the script.
 set -euo pipefail
@@ -41,10 +42,11 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 run_suite asan
 
+export FUZZ_PRESET=asan FUZZ_BUILD=build/asan FUZZ_RUNS=-1
 if [ -n "${TEST_FUZZ_SECONDS:-}" ]; then
-  FUZZ_SECONDS="$TEST_FUZZ_SECONDS" FUZZ_RUNS=-1 scripts/fuzz.sh
+  FUZZ_SECONDS="$TEST_FUZZ_SECONDS" scripts/fuzz.sh
 else
-  FUZZ_TOTAL_SECONDS="${TEST_FUZZ_TOTAL_SECONDS:-80}" FUZZ_RUNS=-1 scripts/fuzz.sh
+  FUZZ_TOTAL_SECONDS="${TEST_FUZZ_TOTAL_SECONDS:-80}" scripts/fuzz.sh
 fi
 
 echo "Test suites (normal and sanitizer builds) and fuzz runs all passed:"

@@ -8,6 +8,7 @@
 
 #include "descriptor_stream.h"
 #include "failed_outcome.h"
+#include "in_place_copy.h"
 #include "io/stop_signals.h"
 #include "output_target.h"
 #include "temporary_file.h"
@@ -38,7 +39,11 @@ void KeepOwnerAndMode(int file, const OutputTarget& target) {
   [[maybe_unused]] const int modeKept = ::fchmod(file, target.mode & 07777);
 }
 
-WriteOutcome Replace(const std::string& path, const OutputTarget& target, const Builder& write) {
+// The text goes into a temporary file beside the target and onto the disk; only then does finish
+// put it in place. A failure or a stop signal up to then leaves the target as it was.
+template <typename Finish>
+WriteOutcome ThroughTemporary(const std::string& path, const OutputTarget& target,
+                              const Builder& write, Finish finish) {
   int error = 0;
   const UniqueFd folder = OpenFolder(target.folder, error);
   if (!folder.valid()) return Failure(path, error);
@@ -48,20 +53,40 @@ WriteOutcome Replace(const std::string& path, const OutputTarget& target, const 
 
   const StreamResult streamed = StreamInto(temporary.fd(), write);
   if (!streamed.ok()) return OutcomeOf(path, streamed);
-  if (target.exists) KeepOwnerAndMode(temporary.fd(), target);
-  // On the disk before the rename, so that a power loss leaves the old text or the new one, never
-  // an empty file.
-  if (const int syncError = temporary.SyncAndClose(); syncError != 0) {
-    return Failure(path, syncError);
+  if (target.route == OutputRoute::kReplace && target.exists) {
+    KeepOwnerAndMode(temporary.fd(), target);
   }
+  // On the disk before it is put in place, so that a power loss leaves the old text or the new
+  // one, never an empty file.
+  if (const int syncError = temporary.Sync(); syncError != 0) return Failure(path, syncError);
   if (StopSignalReceived() != 0) return Interrupted(path);
-  if (const int renameError = temporary.RenameOver(target.name); renameError != 0) {
-    return Failure(path, renameError);
+  if (const int finishError = finish(temporary, folder.get()); finishError != 0) {
+    return Failure(path, finishError);
   }
-  // The rename itself on the disk. Some file systems cannot sync a folder; the new file is in
-  // place by now, which is no reason to call the write failed.
-  ::fsync(folder.get());
   return {};
+}
+
+WriteOutcome Replace(const std::string& path, const OutputTarget& target, const Builder& write) {
+  return ThroughTemporary(path, target, write, [&](TemporaryFile& temporary, int folder) {
+    if (const int closeError = temporary.Close(); closeError != 0) return closeError;
+    if (const int renameError = temporary.RenameOver(target.name); renameError != 0) {
+      return renameError;
+    }
+    // The rename itself on the disk. Some file systems cannot sync a folder; the new file is in
+    // place by now, which is no reason to call the write failed.
+    ::fsync(folder);
+    return 0;
+  });
+}
+
+// A rename would split the file from its other names, which would keep the old text. A crash
+// during the copy leaves the file partly rewritten, with the whole new text in the temporary
+// file beside it (removed by a later write of the same output once it is a day old).
+WriteOutcome RewriteLinked(const std::string& path, const OutputTarget& target,
+                           const Builder& write) {
+  return ThroughTemporary(path, target, write, [&](TemporaryFile& temporary, int folder) {
+    return CopyOverInPlace(temporary.fd(), folder, target.name);
+  });
 }
 
 // Opening a FIFO waits for a reader: a stop signal ends the wait, other signals do not.
@@ -94,6 +119,8 @@ WriteOutcome WriteFileAtomically(const std::string& path, const Builder& write) 
   switch (target.route) {
     case OutputRoute::kReplace:
       return Replace(path, target, write);
+    case OutputRoute::kRewriteLinked:
+      return RewriteLinked(path, target, write);
     case OutputRoute::kWriteInPlace:
       return WriteInPlace(path, false, write);
     case OutputRoute::kAppendInPlace:

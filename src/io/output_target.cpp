@@ -33,6 +33,14 @@ bool OnProc(const std::string& folder) {
   return ::statfs(folder.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
+// The files of /proc and /sys are the kernel's answers and settings: no temporary file can be made
+// beside them, and the kernel's reason for refusing a write is the one to report.
+bool OfTheKernel(const std::string& path) {
+  struct statfs info {};
+  return ::statfs(path.c_str(), &info) == 0 &&
+         (info.f_type == PROC_SUPER_MAGIC || info.f_type == SYSFS_MAGIC);
+}
+
 // Follows the symbolic links that path names, one after the other, to the path at the end.
 ChainEnd FollowLinks(std::string path) {
   for (int link = 0; link <= kMaxLinks; ++link) {
@@ -65,9 +73,13 @@ OutputTarget ReplaceExisting(const std::string& path, const struct stat& status)
   const ChainEnd end = FollowLinks(path);
   if (end.error != 0) return Refuse(end.error);
   if (end.throughProc) return OutputTarget{OutputRoute::kAppendInPlace};
+  if (OfTheKernel(end.path)) return OutputTarget{OutputRoute::kWriteInPlace};
   // A file the user may not write is not replaced, even in a folder that would allow it.
   if (::faccessat(AT_FDCWD, end.path.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
   OutputTarget target = ReplaceAt(end.path);
+  if (status.st_nlink > 1 && target.route == OutputRoute::kReplace) {
+    target.route = OutputRoute::kRewriteLinked;
+  }
   target.exists = true;
   target.owner = status.st_uid;
   target.group = status.st_gid;

@@ -24,4 +24,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ResolvedPath(a) == ResolvedPath(b);
 }
 
+bool IsCharacterDevice(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_character_file(path, error);
+}
+
 }  // namespace korvenix

@@ -31,8 +31,7 @@ TemporaryFile::TemporaryFile(int folder, std::string_view targetName, int& error
   std::mt19937_64 random((std::uint64_t{seed()} << 32) | seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     name_ = TemporaryName(stem, random());
-    file_ =
-        UniqueFd(::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    file_ = UniqueFd(::openat(folder_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     present_ = file_.valid();
     if (present_) return;
     error = errno;
@@ -45,10 +44,8 @@ TemporaryFile::~TemporaryFile() {
   if (present_) ::unlinkat(folder_, name_.c_str(), 0);
 }
 
-int TemporaryFile::SyncAndClose() {
-  const int syncError = ::fsync(file_.get()) == 0 ? 0 : errno;
-  const int closeError = file_.Close();
-  return syncError != 0 ? syncError : closeError;
+int TemporaryFile::Sync() {
+  return ::fsync(file_.get()) == 0 ? 0 : errno;
 }
 
 int TemporaryFile::RenameOver(const std::string& targetName) {

@@ -21,10 +21,12 @@ class TemporaryFile {
   ~TemporaryFile();
 
   bool valid() const { return file_.valid(); }
-  int fd() const { return file_.get(); }
+  int fd() const { return file_.get(); }  // open for reading and writing
 
-  // Puts the text on the disk and closes the file: 0, or the errno of the step that failed.
-  int SyncAndClose();
+  // Puts the text on the disk: 0, or the errno of fsync(2).
+  int Sync();
+  // 0, or the errno of close(2).
+  int Close() { return file_.Close(); }
 
   // 0, or the errno of the rename.
   int RenameOver(const std::string& targetName);

@@ -191,7 +191,9 @@ std::optional<std::string> ConfIniNote(const std::string& path, const ConfIniOut
     if (!keys.empty()) keys += ", ";
     keys += key;
   }
-  return StatusText(path + ": a control character in the value of " + keys + "; the default holds");
+  // The key first: a long path in the middle is what the status line shortens.
+  return StatusText(keys + " refused in " + path + ": a control character in the value; the " +
+                    "default holds");
 }
 
 std::string InputNotReplacedText(const std::string& path) {

@@ -179,6 +179,23 @@ TABLE
     [ -f dump.txt ] || fail "the other output was not written"
     [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
     ;;
+  outputs_beyond_plain_files)
+    # Two outputs on /dev/null, a CSV written through one of a file's two names, and a file of
+    # the kernel's own that refuses the text: with the shell's reason, as > would give it.
+    mkdir data
+    printf 'previous\r\n' >out.csv
+    ln out.csv data/also.csv
+    run LC_ALL=C -- "$examples/sample.kss" --csv out.csv --tlm /dev/null --dump /dev/null
+    expect_code 0
+    expect_golden out.csv sample_point.csv
+    expect_golden data/also.csv sample_point.csv
+    [ "$(stat -c %h out.csv)" = 2 ] || fail "out.csv was split from its other name"
+    [ -z "$(find . -name '.*.tmp')" ] || fail "temporary files left behind"
+    shell_said=$( (printf x >/proc/self/status) 2>&1)
+    run LC_ALL=C -- "$examples/sample.kss" --csv /proc/self/status
+    expect_code 1
+    expect_err_has "cannot write /proc/self/status: ${shell_said##*: }"
+    ;;
   file_size_limit)
     # The CSV of the sample is far above 4 KiB: the write fails, the old file stays.
     printf 'previous\r\n' >out.csv

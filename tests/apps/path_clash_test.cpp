@@ -16,6 +16,7 @@ TEST(PathClashTest, OutputsMustBeDistinctFilesAndNoInput) {
   const std::string base = folder.File("");
   std::filesystem::create_directory(folder.File("sub"));
   std::filesystem::create_symlink(folder.File("out.csv"), folder.File("link.csv"));
+  std::filesystem::create_symlink("/dev/null", folder.File("null"));
   const auto at = [&](const char* name) { return base + name; };
   // Outputs csv, tlm, dump, records ("" for none), then the inputs.
   const auto options = [](std::string csv, std::string tlm, std::string dump, std::string records,
@@ -46,6 +47,9 @@ TEST(PathClashTest, OutputsMustBeDistinctFilesAndNoInput) {
       {"standard output once", options("-", at("t"), "", "", {"-"}), nullptr},
       {"standard output twice", options("-", "", "-", "", {at("in")}),
        "--csv and --dump both name standard output (\"-\"); only one output may"},
+      {"a device for two outputs", options("/dev/null", "", at("null"), "/dev/null", {at("in")}),
+       nullptr},
+      {"a device as output and input", options("/dev/null", "", "", "", {"/dev/null"}), "--csv "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

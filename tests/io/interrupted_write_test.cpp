@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "io/atomic_file.h"
@@ -25,7 +26,7 @@ using testing::TempFolder;
 
 const std::string kPrevious = "previous export\r\n";
 
-enum class Destination { kFile, kDevice, kStandardOutput };
+enum class Destination { kFile, kLinkedFile, kDevice, kStandardOutput };
 
 struct StopCase {
   const char* name;
@@ -41,6 +42,8 @@ const StopCase kStopCases[] = {
     {"kill with all of the text still in the buffer", SIGTERM, "SIGTERM", Destination::kFile, 1'000,
      0},
     {"hang-up as the builder starts", SIGHUP, "SIGHUP", Destination::kFile, 0, 100'000},
+    {"Ctrl+C writing a file with another name", SIGINT, "SIGINT", Destination::kLinkedFile, 300'000,
+     300'000},
     {"Ctrl+C while writing to a device", SIGINT, "SIGINT", Destination::kDevice, 100'000, 100'000},
     {"kill while writing to standard output", SIGTERM, "SIGTERM", Destination::kStandardOutput,
      100'000, 100'000},
@@ -63,7 +66,8 @@ class Output {
  public:
   Output(Destination destination, const TempFolder& folder, const TempFolder& devices)
       : destination_(destination),
-        path_(destination == Destination::kFile ? folder.File("out.csv")
+        path_(destination == Destination::kFile || destination == Destination::kLinkedFile
+                  ? folder.File("out.csv")
               : destination == Destination::kDevice
                   ? testing::DeviceToWrite(devices.path(), "null", 3)
                   : "standard output") {}
@@ -87,6 +91,8 @@ TEST(InterruptedWriteTest, StopsAtTheNextFlushAndKeepsThePreviousFile) {
     TempFolder folder;
     const TempFolder devices;
     testing::WriteWholeFile(folder.File("out.csv"), kPrevious);
+    const bool linked = row.destination == Destination::kLinkedFile;
+    if (linked) std::filesystem::create_hard_link(folder.File("out.csv"), folder.File("also.csv"));
     const Output output(row.destination, folder, devices);
     const std::string report = InChildProcess([&] {
       InstallStopSignalHandlers();
@@ -98,7 +104,8 @@ TEST(InterruptedWriteTest, StopsAtTheNextFlushAndKeepsThePreviousFile) {
       return Describe(outcome) + " | " + DescribeFolder(folder);
     });
     EXPECT_EQ(report, "failed, interrupted: " + output.path() + ": interrupted by " +
-                          row.signalName + " | out.csv holding " + kPrevious);
+                          row.signalName + " | " + (linked ? "also.csv " : "") +
+                          "out.csv holding " + kPrevious);
   }
 }
 

@@ -1,5 +1,6 @@
-// Outputs that are not plain files: symbolic links, devices, FIFOs and the links of /proc that
-// stand for open files (/dev/stdout). Links lead to the file that is replaced; everything else is
+// Outputs that are not plain files: symbolic links, hard links, devices, FIFOs, the links of /proc
+// that stand for open files (/dev/stdout) and the kernel's own files. Links lead to the file that
+// is replaced; a file with other hard links is rewritten for all its names; everything else is
 // written in place and keeps its kind.
 
 #include <fcntl.h>
@@ -7,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,92 @@ TEST(OutputTargetsTest, LinksLeadToTheFileThatIsReplacedAndStayLinks) {
                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
   }
+}
+
+struct HardLinkCase {
+  const char* name;
+  std::size_t previousSize;
+  std::size_t newSize;
+  bool throughSymbolicLink;  // the output path is a symbolic link to one of the names
+};
+
+const HardLinkCase kHardLinkCases[] = {
+    {"a longer text over a short one", 17, 200'000, false},
+    {"a shorter text over a long one", 200'000, 17, false},
+    {"an empty text", 1'000, 0, false},
+    {"through a symbolic link", 17, 70'000, true},
+};
+
+// A file with another name in another folder: both names show the new text afterwards, the file
+// is the same (inode, mode), and nothing else is left in either folder.
+TEST(OutputTargetsTest, FileWithOtherHardLinksIsRewrittenForAllItsNames) {
+  for (const HardLinkCase& row : kHardLinkCases) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    fs::create_directory(folder.path() / "data");
+    const std::string file = folder.File("out.csv");
+    const std::string otherName = folder.File("data/kept.csv");
+    WriteWholeFile(file, RandomText(row.previousSize, 2));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_hard_link(file, otherName);
+    if (row.throughSymbolicLink) fs::create_symlink("out.csv", folder.path() / "link.csv");
+    const std::string target = folder.File(row.throughSymbolicLink ? "link.csv" : "out.csv");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::set<std::string> entriesBefore = FolderEntries(folder.path());
+
+    const std::string text = RandomText(row.newSize, 3);
+    std::size_t temporaries = 0;
+    const WriteOutcome outcome = WriteFileAtomically(target, [&](std::ostream& out) {
+      out << text;
+      for (const std::string& name : FolderEntries(folder.path())) {
+        temporaries += name.ends_with(".tmp") ? 1 : 0;
+      }
+    });
+
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(ReadWholeFile(file), text);
+    EXPECT_EQ(ReadWholeFile(otherName), text);
+    EXPECT_EQ(temporaries, 1u) << "the text is made whole beside the file first";
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(FolderEntries(folder.path()), entriesBefore);
+    EXPECT_EQ(FolderEntries(folder.path() / "data"), std::set<std::string>{"kept.csv"});
+  }
+}
+
+// What the shell's > meets writing text to path: the reason for the open or the write that
+// failed, or nothing.
+std::string ShellsReason(const std::string& path, const std::string& text) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+  if (file < 0) return std::generic_category().message(errno);
+  const bool written = ::write(file, text.data(), text.size()) >= 0;
+  const int error = errno;
+  ::close(file);
+  return written ? "" : std::generic_category().message(error);
+}
+
+// /proc and /sys take no temporary file beside theirs: a write there goes in place and fails, if
+// it does, for the kernel's reason, as the shell's > would.
+TEST(OutputTargetsTest, KernelFilesAreWrittenInPlaceAndFailForTheKernelsReason) {
+  const std::string status = "/proc/self/status";
+  const std::string expected = ShellsReason(status, "x");
+  ASSERT_NE(expected, "") << "the kernel took a write to " << status;
+  const WriteOutcome outcome = WriteFileAtomically(status, "x");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.error, status + ": " + expected);
+
+  // A file of /proc that takes a write: the process's own name, put back afterwards.
+  const std::string name = "/proc/self/comm";
+  const std::string previous = ReadWholeFile(name);  // the name and a line end
+  const WriteOutcome renamed = WriteFileAtomically(name, "korvenix-probe");
+  const std::string now = ReadWholeFile(name);
+  WriteWholeFile(name, previous.substr(0, previous.size() - 1));
+  EXPECT_TRUE(renamed.ok) << renamed.error;
+  EXPECT_EQ(now, "korvenix-probe\n");
 }
 
 // Reads what is waiting in a FIFO or pipe that the writer has closed again.

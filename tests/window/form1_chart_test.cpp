@@ -276,8 +276,9 @@ class Form1ChartTest : public QObject {
     started.Form_Load(folder->path());
     const QString limits = folder->filePath("limits.ini");
     QCOMPARE(testing::Form1Widgets(started).Text4()->FullText(),
-             conf.fileName() + ": a control character in the value of SCREENSHOT; the default " +
-                 "holds; " + limits + " line 3: no \"=\" between channel and limits; " + limits +
+             "SCREENSHOT refused in " + conf.fileName() +
+                 ": a control character in the value; the default holds; " + limits +
+                 " line 3: no \"=\" between channel and limits; " + limits +
                  " line 4: unknown channel SA9_V");
   }
 

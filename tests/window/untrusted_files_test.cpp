@@ -164,7 +164,7 @@ class UntrustedFilesTest : public QObject {
         << "<conf> is larger than 1048576 bytes; the defaults hold";
     QTest::newRow("NUL in the image folder")
         << "nul"
-        << "<conf>: a control character in the value of IMAGE_PATH; the default holds";
+        << "IMAGE_PATH refused in <conf>: a control character in the value; the default holds";
     QTest::newRow("good settings") << "good"
                                    << "";
   }
@@ -180,6 +180,10 @@ class UntrustedFilesTest : public QObject {
 
     form->Form_Load(folder->path());
     QCOMPARE(Status(), status.replace("<conf>", conf));
+    // The status line shortens a long text in the middle: the refused key stays in sight.
+    if (kind == "nul") {
+      QVERIFY(testing::Form1Widgets(*form).Text4()->text().startsWith("IMAGE_PATH refused in "));
+    }
     QCOMPARE(QString::fromStdString(form->ImagePath()), folder->path() + "/");
   }
 

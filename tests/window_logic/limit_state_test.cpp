@@ -19,7 +19,7 @@ TEST(LimitStateOf, AtJustInsideAndJustOutsideEachLimit) {
     const char* name;
     double value;
     DisplayFormat display;
-    const ChannelLimits& limits;
+    ChannelLimits limits;  // a copy: a row may hold a temporary
     LimitState expected;
   };
   constexpr auto kFixed2 = DisplayFormat::kFixed2;

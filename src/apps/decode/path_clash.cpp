@@ -46,7 +46,8 @@ std::optional<std::string> FindPathClash(const DecodeOptions& options,
         return outputs[j].option + " and " + output.option +
                " both name standard output (\"-\"); only one output may";
       }
-      if (same) {
+      // A device such as /dev/null takes each output as it comes: nothing is lost there.
+      if (same && !IsCharacterDevice(output.path)) {
         return outputs[j].option + " and " + output.option + " name the same file " + output.path;
       }
     }

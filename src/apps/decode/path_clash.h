@@ -1,7 +1,8 @@
 #pragma once
 // Paths that must not meet: two outputs written to one file would leave only the last, and an
-// output written over an input would destroy it. Paths are compared as the file system resolves
-// them: "." and "..", repeated separators and symbolic links make no difference.
+// output written over an input would destroy it. Outputs may share a character device
+// (/dev/null, a terminal), which keeps nothing to lose. Paths are compared as the file system
+// resolves them: "." and "..", repeated separators and symbolic links make no difference.
 
 #include <functional>
 #include <optional>

@@ -9,8 +9,12 @@
 //   the user may not write fails with "Permission denied" and stays untouched;
 // - a symbolic link, or a chain of them: the file at its end is replaced there and the links stay
 //   links; a dangling link stays and the new file is made where it points;
-// - a device (/dev/null), a FIFO, or a link of /proc (/dev/stdout): written in place, never
-//   replaced by a regular file.
+// - a regular file with other hard links: the text is made whole and put on the disk in a
+//   temporary file as above, then copied over the file in its place, so that all its names see
+//   it; only a crash during that copy leaves the file partly rewritten (the temporary file then
+//   still holds the whole text);
+// - a device (/dev/null), a FIFO, a link of /proc (/dev/stdout) or a file of /proc or /sys:
+//   written in place, never replaced by a regular file.
 // A failure names the path as given, with the reason of the step that failed.
 
 #include <functional>

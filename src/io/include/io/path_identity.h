@@ -11,4 +11,7 @@ std::string ResolvedPath(const std::string& path);
 
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether path names a character device (/dev/null, a terminal), after its links.
+bool IsCharacterDevice(const std::string& path);
+
 }  // namespace korvenix
