@@ -97,8 +97,12 @@ QIcon ProgramIcon() {
   return QIcon(drawing.grab());
 }
 
+#if !defined(KORVENIX_VERSION) || !defined(KORVENIX_RELEASE_DATE)
+#error "KORVENIX_VERSION and KORVENIX_RELEASE_DATE must be defined by the build"
+#endif
+
 QString InfoVersionText() {
-  return QStringLiteral("Version ") + "0.4" + "    (" + "17 Mar 2016" + ")";
+  return QStringLiteral("Version " KORVENIX_VERSION "    (" KORVENIX_RELEASE_DATE ")");
 }
 
 Info::Info(QWidget* parent)

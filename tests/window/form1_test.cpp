@@ -116,15 +116,17 @@ class Form1Test : public QObject {
     form->MnuInfo_Click();
     QCOMPARE(form->InfoWindow(), first);
     QCOMPARE(form->findChildren<Info*>().size(), 1);
-    QCOMPARE(first->Label2->text(), QString("Version 0.4    (17 Mar 2016)"));
-    QCOMPARE(first->Label8->text(), QString("QX7ZZ"));
+    QCOMPARE(testing::Find<QLabel>(*first, "Label2")->text(),
+             QString("Version 0.4    (17 Mar 2016)"));
+    QCOMPARE(testing::Find<QLabel>(*first, "Label8")->text(), QString("QX7ZZ"));
     QVERIFY(!first->isModal());
 
     first->close();  // closing unloads it; the next Info loads a new one
     QTRY_VERIFY(form->InfoWindow() == nullptr);
     form->MnuInfo_Click();
     QVERIFY(form->InfoWindow() != nullptr);
-    QCOMPARE(form->InfoWindow()->Label2->text(), QString("Version 0.4    (17 Mar 2016)"));
+    QCOMPARE(testing::Find<QLabel>(*form->InfoWindow(), "Label2")->text(),
+             QString("Version 0.4    (17 Mar 2016)"));
   }
 
   void loadEndSelectsChannel19() {

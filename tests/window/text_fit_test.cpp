@@ -79,9 +79,10 @@ class TextFitTest : public QObject {
   }
   void cleanup() { form.reset(); }
 
+  // The measurements below hold for the fonts of a fresh Debian only if they are the ones drawn.
   void runsInTheFontOfAFreshDebian() {
-    qInfo("dialog font: %s", qPrintable(QFontInfo(w().Text2()->font()).family()));
-    qInfo("window: %dx%d", form->width(), form->height());
+    QCOMPARE(QFontInfo(w().Text2()->font()).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QFontInfo(w().Text1(0)->font()).family(), QStringLiteral("DejaVu Sans"));
   }
 
   void valueBoxesShowTheWidestValueOfTheirChannel() {
@@ -212,7 +213,8 @@ class TextFitTest : public QObject {
       QVERIFY2(LabelShowsWhole(label, label->text()), name);
       QVERIFY2(label->geometry().right() < label->parentWidget()->width(), name);
     }
-    QVERIFY(info->Frame1->geometry().right() < info->Image1->x());
+    QVERIFY(testing::Find<QWidget>(*info, "Frame1")->geometry().right() <
+            testing::Find<QWidget>(*info, "Image1")->x());
   }
 
  private:

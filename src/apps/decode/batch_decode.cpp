@@ -1,11 +1,8 @@
 #include "batch_decode.h"
 
-#include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "export/dump_text.h"
 #include "io/message_text.h"
 #include "io/output.h"
 #include "io/stop_signals.h"
@@ -23,33 +20,24 @@ bool Written(const std::string& path, const WriteOutcome& outcome, std::ostream&
   return false;
 }
 
-// Reads every input into the one store, as a multi-file selection in the window does: counts
-// start from 0 once, records and the reception time carry on from file to file. Captures are
-// read in byte order of their paths. Returns false when an input could not be read.
+// Reads every input into the one store, as a multi-file selection in the window does. Returns
+// false when an input could not be read.
 bool ReadInputs(Session& session, const DecodeOptions& options, std::ostream& err) {
-  std::vector<std::string> inputs = options.inputs;
-  std::sort(inputs.begin(), inputs.end());  // std::string compares bytes as unsigned char
-  session.ResetCounts();
   bool allRead = true;
-  for (const std::string& input : inputs) {
-    if (StopSignalReceived() != 0) return false;
-    session.SetInputPath(input);
-    LoadResult result;
-    try {
-      result = options.serverLog ? session.LoadServerLog(input) : session.LoadKissFile(input);
-    } catch (const std::bad_alloc&) {
-      // Memory stays bounded whatever an input holds; should the system still refuse some,
-      // what was read so far is written like any other partial read.
-      result = UnreadableFile("out of memory");
-    }
-    if (result.interrupted) return false;
-    if (!result.readable) {
-      err << kProgram << "cannot read " << EscapeControlCharacters(input) << ": " << result.error
-          << '\n';
-      allRead = false;
-    }
+  OpenSteps steps;
+  steps.before = [](const std::string&) { return StopSignalReceived() == 0; };
+  steps.after = [&](const FileLoad& load) {
+    if (load.result.readable || load.result.interrupted) return;
+    err << kProgram << "cannot read " << EscapeControlCharacters(load.path) << ": "
+        << load.result.error << '\n';
+    allRead = false;
+  };
+  if (options.serverLog) {
+    session.OpenServerLog(options.inputs.front(), steps);
+  } else {
+    session.OpenCaptures(options.inputs, steps);
   }
-  return allRead;
+  return allRead && StopSignalReceived() == 0;
 }
 
 }  // namespace
@@ -58,18 +46,9 @@ bool ReadAndDump(Session& session, const DecodeOptions& options, std::ostream& e
                  bool& dumpWritten, const std::function<bool()>& read) {
   dumpWritten = true;
   if (options.dumpPath.empty()) return read();
-  bool done = false;
   bool allRead = true;
-  const WriteOutcome outcome = WriteOutput(options.dumpPath, true, [&](std::ostream& out) {
-    DumpWriter writer(out);
-    session.StreamDumpTo(&writer);
-    allRead = read();
-    session.StreamDumpTo(nullptr);
-    done = true;
-  });
+  const WriteOutcome outcome = session.StreamDumpInto(options.dumpPath, [&] { allRead = read(); });
   dumpWritten = Written(options.dumpPath, outcome, err);
-  // A dump file that cannot even be started must not keep the other outputs from being written.
-  if (!done) allRead = read();
   return allRead;
 }
 

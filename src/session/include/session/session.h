@@ -66,12 +66,56 @@ struct LiveChanges {
   }
 };
 
+// What one file of an open command gave.
+struct FileLoad {
+  std::string path;
+  LoadResult result;
+};
+
+// What an open command's caller does between its files: before(path) before a file is read (false
+// ends the command there, as a stop does), after(load) once it has been read.
+struct OpenSteps {
+  std::function<bool(const std::string& path)> before;
+  std::function<void(const FileLoad& load)> after;
+};
+
+// Where an export goes, or why it may not be written.
+struct ExportTarget {
+  enum class Refusal { kNone, kNoInputFile, kInputFile };
+  std::string path;
+  Refusal refusal = Refusal::kNone;
+
+  bool Allowed() const { return refusal == Refusal::kNone; }
+};
+
 class Session {
  public:
   explicit Session(SessionOptions options = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+  // --- The open commands, as both front ends give them.
+
+  // Opens capture files as one selection: counts and skip tallies to 0 once, then the files in
+  // byte order of their paths into the one store, each the input path while it is read. A file
+  // the system refuses memory for ends as unreadable ("out of memory") and the next is read.
+  std::vector<FileLoad> OpenCaptures(std::vector<std::string> paths, const OpenSteps& steps = {});
+  // Opens one server log: counts to 0, the dump replaced, the log the input path.
+  FileLoad OpenServerLog(const std::string& path, const OpenSteps& steps = {});
+  // Runs read (an open command) with the dump lines it makes written straight into the file at
+  // path, which replaces its predecessor only when written whole; the outcome of that file. The
+  // read runs also when the file cannot even be started.
+  WriteOutcome StreamDumpInto(const std::string& path, const std::function<void()>& read);
+
+  // --- Where exports go: never onto a file of the load.
+
+  // The export with this extension ("csv", "tlm") beside the input file.
+  ExportTarget ExportPathFor(std::string_view extension) const;
+  // A path chosen for an output (a chart's save): refused when it names a file of the load.
+  ExportTarget ExportTargetAt(std::string path) const;
+  // The name a save of a channel's chart suggests: beside the input, after it and the channel.
+  std::string ChartSavePath(std::string_view channelName, std::string_view extension) const;
 
   // The open commands' reset: counts and skip tallies to 0; records, times and dump stay.
   void ResetCounts();

@@ -11,7 +11,7 @@ class QLabel;
 
 namespace korvenix {
 
-// "Version 0.4    (17 Mar 2016)"
+// "Version 0.4    (17 Mar 2016)": the version and release date of the build.
 QString InfoVersionText();
 
 // The program's icon: the about window's satellite drawing, small.
@@ -23,6 +23,8 @@ class Info : public QWidget {
  public:
   explicit Info(QWidget* parent = nullptr);
 
+ private:
+  // The controls carry their design names as object names, by which tests find them.
   QLabel* Label1;
   QLabel* Label2;  // version text, inside Frame1
   QLabel* Label3;
@@ -34,7 +36,6 @@ class Info : public QWidget {
   QGroupBox* Frame1;
   QWidget* Image1;
 
- private:
   void Form_Load();
   void FitToFont();
 };
