@@ -92,6 +92,7 @@ class TncDialogs final : public WindowDialogs {
   explicit TncDialogs(quint16 port) : port_(port) {}
   std::optional<QStringList> ChooseKissFiles(QWidget*, const QString&) override { return {}; }
   QString ChooseServerLog(QWidget*, const QString&) override { return {}; }
+  QString ChooseArchiveFile(QWidget*, const QString&) override { return {}; }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
   std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice&) override {

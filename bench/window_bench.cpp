@@ -43,6 +43,7 @@ class BenchDialogs final : public WindowDialogs {
   QString ChooseServerLog(QWidget*, const QString&) override {
     return QString::fromStdString(BenchServerLogPath());
   }
+  QString ChooseArchiveFile(QWidget*, const QString&) override { return {}; }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
   std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice&) override { return std::nullopt; }

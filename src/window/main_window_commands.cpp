@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +31,7 @@
 #include "window/main_window.h"
 #include "window/text_boxes.h"
 #include "window/window_dialogs.h"
+#include "window_logic/archive_texts.h"
 #include "window_logic/dialog_answer.h"
 #include "window_logic/file_selection.h"
 #include "window_logic/window_texts.h"
@@ -81,7 +84,8 @@ std::vector<FileSelection> ReadRecent() {
   for (int i = 0; i < count; ++i) {
     settings.setArrayIndex(i);
     FileSelection selection{StdPaths(settings.value("paths").toStringList()),
-                            settings.value("serverLog").toBool()};
+                            settings.value("serverLog").toBool(),
+                            settings.value("archive").toBool()};
     if (!selection.paths.empty()) recent.push_back(std::move(selection));
   }
   settings.endArray();
@@ -97,8 +101,19 @@ void WriteRecent(const std::vector<FileSelection>& recent) {
     for (const std::string& path : recent[i].paths) paths << Text(path);
     settings.setValue("paths", paths);
     settings.setValue("serverLog", recent[i].serverLog);
+    settings.setValue("archive", recent[i].archive);
   }
   settings.endArray();
+}
+
+// The first bytes of a regular file, enough to tell an archive from a capture; nothing of
+// anything else, which could block the window while it waits for bytes.
+std::vector<std::uint8_t> FirstBytes(const QString& path) {
+  if (!QFileInfo(path).isFile()) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray head = file.read(static_cast<qint64>(kSqliteFileHeader.size()));
+  return {head.begin(), head.end()};
 }
 
 }  // namespace
@@ -155,6 +170,7 @@ void Form1::FillRecentMenu() {
   for (const FileSelection& selection : recent_) {
     const QString text = QStringLiteral("&%1 ").arg(number++) + Text(RecentMenuText(selection));
     QAction* action = recentMenu_->addAction(text, this, [this, selection] {
+      if (selection.archive) return emit ArchiveRequested(Text(selection.paths.front()));
       QStringList paths;
       for (const std::string& path : selection.paths) paths << Text(path);
       OpenFiles(paths, selection.serverLog);
@@ -170,7 +186,13 @@ void Form1::FillRecentMenu() {
 // The list is saved a moment later and when the window closes: writing the settings file takes
 // longer than reading a whole capture.
 void Form1::RememberSelection(const QStringList& paths, bool serverLog) {
-  recent_ = WithRecent(std::move(recent_), FileSelection{StdPaths(paths), serverLog});
+  recent_ = WithRecent(std::move(recent_), FileSelection{StdPaths(paths), serverLog, false});
+  FillRecentMenu();
+  saveRecent_.start();
+}
+
+void Form1::RememberArchive(const std::string& location) {
+  recent_ = WithRecent(std::move(recent_), ArchiveSelection(location));
   FillRecentMenu();
   saveRecent_.start();
 }
@@ -266,6 +288,10 @@ void Form1::OpenServerLog(const std::string& path) {
 
 void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   if (loading_ || paths.isEmpty()) return;
+  if (!serverLog && paths.size() == 1 &&
+      OpensAsArchive(paths.front().toStdString(), FirstBytes(paths.front()))) {
+    return emit ArchiveRequested(paths.front());
+  }
   emit OpenCommandStarts();
   const FileSelection selection = SelectionOf(StdPaths(paths), serverLog);
   QStringList ordered;
@@ -277,6 +303,20 @@ void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   session_.ResetCounts();
   list3_ = selection.paths;
   OpenKissSelection(list3_);
+}
+
+void Form1::OpenRecords(const std::string& inputPath, const std::function<LoadResult()>& load) {
+  if (loading_) return;
+  emit OpenCommandStarts();
+  InitChannelCaptions();
+  for (TextBox* box : valueBoxes_) box->clear();
+  session_.SetInputPath(inputPath);
+  const LoadGuard guard(loading_);
+  loadNotes_.clear();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const LoadResult result = LoadWithinMemory(load);
+  dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
+  FinishLoad(true, result);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

@@ -35,6 +35,11 @@ QString QtWindowDialogs::ChooseServerLog(QWidget* parent, const QString& filter)
                                       QFileDialog::HideNameFilterDetails);
 }
 
+QString QtWindowDialogs::ChooseArchiveFile(QWidget* parent, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, "Open Archive", QString(), filter, nullptr,
+                                      QFileDialog::HideNameFilterDetails);
+}
+
 QString QtWindowDialogs::ChooseSaveFile(QWidget* parent, const QString& caption,
                                         const QString& filter) {
   return QFileDialog::getSaveFileName(parent, caption, QString(), filter);

@@ -27,6 +27,10 @@ class FakeDialogs final : public WindowDialogs {
     logFilters << filter;
     return logAnswer;
   }
+  QString ChooseArchiveFile(QWidget*, const QString& filter) override {
+    archiveFilters << filter;
+    return archiveAnswer;
+  }
   QString ChooseSaveFile(QWidget*, const QString& caption, const QString& filter) override {
     saveQuestions << caption + " | " + filter;
     return saveAnswer;
@@ -43,6 +47,8 @@ class FakeDialogs final : public WindowDialogs {
   std::optional<QStringList> kissAnswer;  // std::nullopt: the user cancels
   QString logAnswer;                      // empty: the user cancels
   QString saveAnswer;                     // empty: the user cancels
+  QString archiveAnswer;                  // empty: the user cancels
+  QStringList archiveFilters;
   QStringList kissFilters;
   QStringList logFilters;
   QStringList saveQuestions;  // "caption | filter"

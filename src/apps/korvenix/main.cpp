@@ -11,8 +11,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "archive/open_archive.h"
 #include "first_paint_probe.h"
 #include "session/session.h"
+#include "window/archive_commands.h"
 #include "window/main_window.h"
 #include "window/tnc_commands.h"
 #include "window/window_dialogs.h"
@@ -74,7 +76,9 @@ int main(int argc, char* argv[]) {
   korvenix::Session session(korvenix::WindowSessionOptions());
   korvenix::QtWindowDialogs dialogs;
   korvenix::Form1 window(session, dialogs);
-  new korvenix::TncCommands(window, session, dialogs);  // owned by the window
+  // The commands of the archive and of a TNC, in the File menu; the window owns them.
+  new korvenix::ArchiveCommands(window, session, dialogs);
+  new korvenix::TncCommands(window, session, dialogs);
   window.Form_Load(QCoreApplication::applicationDirPath());
 
   window.adjustSize();
@@ -86,9 +90,11 @@ int main(int argc, char* argv[]) {
   window.show();
   if (!line.files.paths.empty()) {
     QStringList paths;
-    // Absolute paths: Open Recent must find the files again from any folder.
+    // Absolute paths: Open Recent must find the files again from any folder. A server is no
+    // path.
     for (const std::string& path : line.files.paths) {
-      paths << QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+      const QString given = QString::fromStdString(path);
+      paths << (korvenix::IsServerLocation(path) ? given : QFileInfo(given).absoluteFilePath());
     }
     const bool serverLog = line.files.serverLog;
     QTimer::singleShot(0, &window,

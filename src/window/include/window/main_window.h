@@ -88,7 +88,17 @@ class Form1 : public QMainWindow {
   // Opens files as the command line, a drop or Open Recent give them: capture files as one
   // selection, read in sorted order; a single ".log" file (or any single file with serverLog) as
   // a server log.
+  // A single file that is an archive (or a server location) is not read here: ArchiveRequested
+  // asks for it to be opened.
   void OpenFiles(const QStringList& paths, bool serverLog = false);
+
+  // An open command whose records come from elsewhere than a file the window reads (an
+  // archive's passes): the window as an open command leaves it, load run as the load with
+  // inputPath as the file the exports are named after, the dump anew, the end-of-load steps.
+  void OpenRecords(const std::string& inputPath, const std::function<LoadResult()>& load);
+
+  // Puts an archive's location (its password left out) first into Open Recent.
+  void RememberArchive(const std::string& location);
 
   // Shows Option1(index) as the chosen button without running Option1_Click.
   void MarkOption(int index);
@@ -123,6 +133,8 @@ class Form1 : public QMainWindow {
  signals:
   // An open command (menu, drop, Open Recent, command line) is about to change the records.
   void OpenCommandStarts();
+  // The command line, a drop or Open Recent gave an archive's location to open.
+  void ArchiveRequested(const QString& location);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -29,6 +29,9 @@ class WindowDialogs {
   // One server log; an empty text when the user cancels.
   virtual QString ChooseServerLog(QWidget* parent, const QString& filter) = 0;
 
+  // A station archive's file; an empty text when the user cancels.
+  virtual QString ChooseArchiveFile(QWidget* parent, const QString& filter) = 0;
+
   // A file to save into, under caption; an empty text when the user cancels.
   virtual QString ChooseSaveFile(QWidget* parent, const QString& caption,
                                  const QString& filter) = 0;
@@ -45,6 +48,7 @@ class QtWindowDialogs final : public WindowDialogs {
  public:
   std::optional<QStringList> ChooseKissFiles(QWidget* parent, const QString& filter) override;
   QString ChooseServerLog(QWidget* parent, const QString& filter) override;
+  QString ChooseArchiveFile(QWidget* parent, const QString& filter) override;
   QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter) override;
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    bool informationIcon) override;
