@@ -24,6 +24,7 @@ namespace {
 constexpr QSize kStartSize(860, 560);
 constexpr int kCountDelayMs = 150;  // a range being typed is counted once it rests
 constexpr int kCellPadding = 24;
+constexpr int kRowPadding = 8;
 const char* const kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 const char* const kWidestTime = "0000-00-00 00:00:00";
 
@@ -85,6 +86,8 @@ void ArchiveDialog::BuildControls() {
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(table_->font()).height() +
+                                                  kRowPadding);
   table_->horizontalHeader()->setStretchLastSection(true);
   const QFontMetrics metrics(table_->font());
   const int timeWidth = metrics.horizontalAdvance(kWidestTime) + kCellPadding;

@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "chart_tickers.h"
+#include "decoding/channel_table.h"
 #include "window_logic/chart_views.h"
 #include "window_logic/history_view.h"
 
@@ -58,6 +59,8 @@ void HistoryChart::SetHistory(History history, int channel) {
   const HistoryBand band = BandOf(history_);
   Highs()->data()->set(Points(band.keys, band.highs), true);
   Lows()->data()->set(Points(band.keys, band.lows), true);
+  const std::string caption = ChannelCaption(channel);
+  yAxis->setLabel(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
   FitValueAxis();
   replot();
 }

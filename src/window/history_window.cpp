@@ -108,26 +108,26 @@ void HistoryWindow::Request() {
   const QCPRange view = chart_->xAxis->range();
   const auto query = HistoryQueryFor(view.lower, view.upper, chart_->PlotPixels(), *span_);
   const int channel = Channel();
-  if (!query) {
-    Draw(History{}, channel);
-    return;
-  }
+  if (!query) return Draw(Drawing{}, channel);
   reading_ = true;
-  worker_->Run<History>(
-      [query = *query, channel](ArchiveStorage& storage) {
-        return ReadHistory(storage, channel, query.from, query.to, query.columns);
+  worker_->Run<Drawing>(
+      [query = *query, channel, view](ArchiveStorage& storage) {
+        Drawing drawing;
+        drawing.history = ReadHistory(storage, channel, query.from, query.to, query.columns);
+        drawing.records = RecordsInView(storage, drawing.history, channel, view.lower, view.upper);
+        return drawing;
       },
-      [this, channel](History history) {
+      [this, channel](Drawing drawing) {
         reading_ = false;
         ++reads_;
-        Draw(std::move(history), channel);
+        Draw(std::move(drawing), channel);
       });
 }
 
-void HistoryWindow::Draw(History history, int channel) {
-  chart_->SetHistory(std::move(history), channel);
-  const QCPRange view = chart_->xAxis->range();
-  ShowInfo(Text(HistoryInfoText(chart_->Shown(), view.lower, view.upper)));
+void HistoryWindow::Draw(Drawing drawing, int channel) {
+  const bool fromRollups = drawing.history.fromRollups;
+  chart_->SetHistory(std::move(drawing.history), channel);
+  ShowInfo(Text(HistoryInfoText(drawing.records, fromRollups)));
   emit Drawn();
   if (readAgain_) {
     readAgain_ = false;

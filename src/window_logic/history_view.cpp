@@ -83,15 +83,29 @@ std::string HistoryChannelText(int channel) {
   return text;
 }
 
-std::string HistoryInfoText(const History& history, double lower, double upper) {
+std::int64_t RecordsInView(ArchiveStorage& storage, const History& history, int channel,
+                           double lower, double upper) {
   std::int64_t records = 0;
+  if (history.fromRollups) {
+    const auto day = [](double seconds) {
+      return static_cast<std::int64_t>(std::floor(seconds / static_cast<double>(kSecondsPerDay)));
+    };
+    for (const Rollup& rollup : storage.Rollups(channel, day(lower), day(upper))) {
+      records += rollup.count;
+    }
+    return records;
+  }
   for (std::size_t i = 0; i < history.columns.size(); ++i) {
     if (ColumnStart(history, i + 1) > lower && ColumnStart(history, i) < upper) {
       records += history.columns[i].count;
     }
   }
+  return records;
+}
+
+std::string HistoryInfoText(std::int64_t records, bool fromRollups) {
   std::string text = std::to_string(records) + (records == 1 ? " record" : " records") + " in view";
-  if (history.fromRollups) text += "; each column shows the extremes of whole UTC days";
+  if (fromRollups) text += "; each column shows the extremes of whole UTC days";
   return text;
 }
 

@@ -222,6 +222,7 @@ class ArchiveWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(history->Reads() >= 1, kWaitMs);
     const auto records = RecordValues(archive.toStdString(), kChannel);
     CheckColumns(*history, records, records.size());
+    QCOMPARE(testing::Find<QLabel>(*history, "HistoryInfo")->text(), QString("95 records in view"));
 
     // Zoom into the second pass, as the wheel does: a moment later the view is read again.
     const int reads = history->Reads();

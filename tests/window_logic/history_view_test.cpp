@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+
+#include "archive/open_archive.h"
+#include "support/temp_folder.h"
 
 namespace korvenix {
 namespace {
@@ -74,19 +78,54 @@ TEST(WholeHistoryView, AMarginEitherSide) {
   EXPECT_EQ(WholeHistoryView({1000, 1000}), (std::pair<double, double>{970, 1030}));
 }
 
+// An archive whose roll-ups say 100 records of VBATT_V on each of five days, and no record.
+class RecordsInViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ArchiveOpenOptions options;
+    options.write = true;
+    storage = OpenArchive(folder.File("a.kvxa"), options);
+    storage->BeginWrite();
+    std::vector<Rollup> rollups;
+    for (std::int64_t day = kFirstDay; day < kFirstDay + 5; ++day) {
+      rollups.push_back({kChannel, day, 100, 7.0, 7.5});
+    }
+    storage->MergeRollups(rollups);
+    storage->Commit();
+  }
+  static constexpr int kChannel = 27;
+  static constexpr std::int64_t kFirstDay = 16877;  // 2016-03-17
+  static double Day(double day) { return day * static_cast<double>(kSecondsPerDay); }
+
+  testing::TempFolder folder;
+  std::unique_ptr<ArchiveStorage> storage;
+};
+
+TEST_F(RecordsInViewTest, ColumnsInViewOrTheRollupsOfTheDaysInView) {
+  // Columns of a day and a half: a day counts in two of them, but once in the view.
+  History rollups = Columns(static_cast<std::int64_t>(Day(kFirstDay)), Day(1.5),
+                            {{200, 7, 7.5}, {200, 7, 7.5}, {200, 7, 7.5}, {100, 7, 7.5}});
+  rollups.fromRollups = true;
+  EXPECT_EQ(RecordsInView(*storage, rollups, kChannel, Day(kFirstDay), Day(kFirstDay + 5)), 500);
+  EXPECT_EQ(RecordsInView(*storage, rollups, kChannel, Day(kFirstDay + 1.5), Day(kFirstDay + 2.5)),
+            200);
+  // From the records: the columns that reach into the view.
+  const History records = Columns(0, 60, {{3, 1, 2}, {}, {1, 4, 4}, {2, 5, 6}});
+  EXPECT_EQ(RecordsInView(*storage, records, kChannel, 0, 180), 4);
+  EXPECT_EQ(RecordsInView(*storage, records, kChannel, 61, 100), 0);
+  EXPECT_EQ(RecordsInView(*storage, records, kChannel, 150, 181), 3);
+}
+
 TEST(HistoryTexts, ChannelInfoAndReadout) {
   EXPECT_EQ(HistoryChannelText(19), "SA2_V (V)");
   EXPECT_EQ(HistoryChannelText(ChannelsNamed("CMD_CNT").front()).ends_with(" - power"), true);
   EXPECT_EQ(HistoryChannelText(ChannelsNamed("CMD_CNT").back()).ends_with(" - telemetry"), true);
 
-  History history = Columns(1458205200, 60, {{3, 7.125, 7.5}, {}, {1, 7.25, 7.25}});
-  EXPECT_EQ(HistoryInfoText(history, 1458205200, 1458205200 + 180), "4 records in view");
-  EXPECT_EQ(HistoryInfoText(history, 1458205200 + 61, 1458205200 + 100), "0 records in view");
-  history.fromRollups = true;
-  EXPECT_EQ(HistoryInfoText(history, 0, 2e9),
-            "4 records in view; each column shows the extremes of whole UTC days");
-  history.fromRollups = false;
+  EXPECT_EQ(HistoryInfoText(4, false), "4 records in view");
+  EXPECT_EQ(HistoryInfoText(1, true),
+            "1 record in view; each column shows the extremes of whole UTC days");
 
+  const History history = Columns(1458205200, 60, {{3, 7.125, 7.5}, {}, {1, 7.25, 7.25}});
   EXPECT_EQ(HistoryReadout(history, 19, 1458205200 + 30, ','),
             "2016-03-17 09:00:00 to 2016-03-17 09:01:00 UTC\nSA2_V  7,12 to 7,50 V\n3 records");
   EXPECT_EQ(HistoryReadout(history, 19, 1458205200 + 90, '.'), std::nullopt);

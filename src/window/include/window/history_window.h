@@ -52,8 +52,14 @@ class HistoryWindow : public QWidget {
 
  private:
   void BuildControls();
+  // What one read brings: the history, and the records in the view it was read for.
+  struct Drawing {
+    History history;
+    std::int64_t records = 0;
+  };
+
   void Request();
-  void Draw(History history, int channel);
+  void Draw(Drawing drawing, int channel);
   void ShowInfo(const QString& text);
 
   std::string location_;

@@ -44,9 +44,15 @@ std::pair<double, double> WholeHistoryView(std::pair<std::int64_t, std::int64_t>
 // that channels of both packets bear.
 std::string HistoryChannelText(int channel);
 
-// Below the chart: the records in the columns in view, "1234 records in view", and for a
-// history read from the roll-ups that each column shows whole UTC days.
-std::string HistoryInfoText(const History& history, double lower, double upper);
+// The records of the channel from lower to upper (UTC seconds): those of the history's columns in
+// view; for a history read from the roll-ups (whose columns show whole days, so that a day may
+// count in two columns) the records of the UTC days in view, from the roll-ups.
+std::int64_t RecordsInView(ArchiveStorage& storage, const History& history, int channel,
+                           double lower, double upper);
+
+// Below the chart: "1234 records in view", and for a history read from the roll-ups that each
+// column shows whole UTC days.
+std::string HistoryInfoText(std::int64_t records, bool fromRollups);
 
 // The pointer's readout over a column: its span, the channel's least and greatest value in its
 // display format, and its records. None over an empty column or outside the history.
