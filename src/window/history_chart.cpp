@@ -65,10 +65,6 @@ void HistoryChart::SetHistory(History history, int channel) {
   replot();
 }
 
-void HistoryChart::Clear() {
-  SetHistory(History{}, channel_);
-}
-
 void HistoryChart::SetView(double lower, double upper) {
   xAxis->setRange(lower, upper);
   replot();

@@ -22,8 +22,6 @@ class HistoryChart : public QCustomPlot {
 
   // The history of channel to draw, in the view as it is; the value axis fits what is in view.
   void SetHistory(History history, int channel);
-  // An empty chart, as before any history.
-  void Clear();
   const History& Shown() const { return history_; }
   int Channel() const { return channel_; }
   // The view's time span, in UTC seconds.
