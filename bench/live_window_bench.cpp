@@ -97,6 +97,7 @@ class TncDialogs final : public WindowDialogs {
   SaveAnswer ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
     return {};
   }
+  QString ChooseArchiveFile(QWidget*, const QString&) override { return {}; }
   void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
   std::optional<TncChoice> ChooseTnc(QWidget*, const TncChoice&) override {
     return TncChoice{"127.0.0.1", port_, folder_.path()};

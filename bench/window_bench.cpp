@@ -43,6 +43,7 @@ class BenchDialogs final : public WindowDialogs {
   QString ChooseServerLog(QWidget*, const QString&, const QString&) override {
     return QString::fromStdString(BenchServerLogPath());
   }
+  QString ChooseArchiveFile(QWidget*, const QString&) override { return {}; }
   SaveAnswer ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
     return {};
   }

@@ -17,7 +17,7 @@ start_runs=${START_RUNS:-11}
 benchmarks=("$build/bench/korvenix_bench_core" "$build/bench/korvenix_bench_live")
 if [ -x "$build/bench/korvenix_bench_window" ]; then
   benchmarks+=("$build/bench/korvenix_bench_window" "$build/bench/korvenix_bench_chart"
-    "$build/bench/korvenix_bench_live_window")
+    "$build/bench/korvenix_bench_live_window" "$build/bench/korvenix_bench_history")
 else
   echo "bench.sh: no window benchmark in $build (built without the window?)" >&2
 fi
@@ -64,6 +64,8 @@ verdict BM_ChartPanStep 8
 verdict BM_ChartTimeAxisSwitch 20
 verdict BM_LiveArrivalToGrid/iterations:40/manual_time 250
 verdict BM_LiveEventLoopAnswer/iterations:500/manual_time 50
+verdict BM_HistoryOpenTenYears/iterations:20/manual_time 200
+verdict BM_HistoryTenYears/iterations:20/manual_time 200
 
 echo "== whole process"
 bench/whole_process.sh "$build" "$whole_runs"

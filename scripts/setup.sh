@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-svg-dev libqcustomplot-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core desktop-file-utils
+  xvfb xauth fonts-dejavu-core desktop-file-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev lld
   direwolf sox
   libsqlite3-dev libsqlitecpp-dev sqlite3 libssl-dev libxxhash-dev

@@ -147,47 +147,75 @@ bool Session::ForgetArchiveSource(std::int64_t sourceId) {
 }
 
 LoadResult Session::LoadArchiveRange(const TimeRange& range) {
+  return LoadArchiveRanges(std::span(&range, 1));
+}
+
+LoadResult Session::LoadArchiveRanges(std::span<const TimeRange> ranges) {
   archiveRecords_.reset();
   ResetCounts();
   dump_.Clear();
+  loadedInputs_.push_back(archive_->Name());
   LoadResult result;
-  for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
-    auto rows = archive_->Decoded(set, range, 0);
-    while (const auto row = rows->Next()) {
-      ++result.framesRead;
-      if (store_.IsFull(set)) {
-        ++result.skippedBeyondCapacity;
-        continue;
-      }
-      const detail::StoredRecord stored = StoredFromDecoded(*row);
-      PacketRecord packet;
-      packet.unit = row->record.unit;
-      const std::string time(Record(stored).TimeText());
-      packet.timeText = time;
-      packet.clock = row->record.clock ? &*row->record.clock : nullptr;
-      packet.fields = &row->record.fields;
-      store_.Append(set, packet);
-      ++result.framesDecoded;
-      if (set == RecordSet::kTelemetry) {
-        ++result.telemetryDecoded;
-        decoder_.SetLastTelemetryRtc(row->record.clock);
-      }
+  std::optional<DecodedRow> last;
+  std::array<int, 2> dumped{0, 0};
+  for (const TimeRange& range : ranges) {
+    std::optional<std::int64_t> lastTime;
+    for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
+      auto taken = TakeArchiveRecords(set, range, result);
+      if (!taken) continue;
+      lastTime = std::max(lastTime.value_or(taken->key.t), taken->key.t);
+      if (!last || taken->key > last->key) last = std::move(taken);
     }
+    if (lastTime) DumpArchiveRecords(range, *lastTime, dumped);
   }
-  // The dump holds the lines of the records the store took, in timeline order.
-  int dumped[2] = {0, 0};
-  auto frames = archive_->DecodedFrames(range);
-  while (const auto decoded = frames->Next()) {
-    const std::size_t set = decoded->set == RecordSet::kPower ? 0 : 1;
-    if (dumped[set]++ < store_.Capacity() && options_.keepDump) {
-      AddArchivedFrameToDump(dump_, decoded->frame);
-    }
-  }
-  if (const auto last = ArchiveRecords(*archive_, range).LastUnit()) {
-    lastUnit_ = last;
-    result.lastUnit = last;
+  if (last) {
+    lastUnit_ = last->record.unit;
+    result.lastUnit = last->record.unit;
   }
   return result;
+}
+
+std::optional<DecodedRow> Session::TakeArchiveRecords(RecordSet set, const TimeRange& range,
+                                                      LoadResult& result) {
+  std::optional<DecodedRow> last;
+  int taken = 0;
+  auto rows = archive_->Decoded(set, range, 0);
+  while (!store_.IsFull(set)) {
+    auto row = rows->Next();
+    if (!row) break;
+    const detail::StoredRecord stored = StoredFromDecoded(*row);
+    PacketRecord packet;
+    packet.unit = row->record.unit;
+    const std::string time(Record(stored).TimeText());
+    packet.timeText = time;
+    packet.clock = row->record.clock ? &*row->record.clock : nullptr;
+    packet.fields = &row->record.fields;
+    store_.Append(set, packet);
+    ++taken;
+    if (set == RecordSet::kTelemetry) decoder_.SetLastTelemetryRtc(row->record.clock);
+    last = std::move(row);
+  }
+  // A full store stopped the reading: the rest of the range is counted, not read.
+  const std::int64_t all =
+      store_.IsFull(set) ? archive_->CountDecoded(set, range) : static_cast<std::int64_t>(taken);
+  result.framesRead += static_cast<int>(all);
+  result.framesDecoded += taken;
+  if (set == RecordSet::kTelemetry) result.telemetryDecoded += taken;
+  result.skippedBeyondCapacity += static_cast<int>(all - taken);
+  return last;
+}
+
+void Session::DumpArchiveRecords(const TimeRange& range, std::int64_t lastTakenTime,
+                                 std::array<int, 2>& dumped) {
+  if (!options_.keepDump) return;
+  // Records after the last one taken are beyond the capacity: their frames need not be read.
+  TimeRange taken = range;
+  taken.to = std::min(range.to.value_or(lastTakenTime + 1), lastTakenTime + 1);
+  auto frames = archive_->DecodedFrames(taken);
+  while (const auto decoded = frames->Next()) {
+    const std::size_t set = decoded->set == RecordSet::kPower ? 0 : 1;
+    if (dumped[set]++ < store_.Capacity()) AddArchivedFrameToDump(dump_, decoded->frame);
+  }
 }
 
 void Session::ReadArchiveRange(const TimeRange& range) {

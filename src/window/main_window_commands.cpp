@@ -2,6 +2,8 @@
 // command line, a drop or Open Recent), the exports, the screenshot, the about window and exit.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 
@@ -11,6 +13,8 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +33,7 @@
 #include "window/path_names.h"
 #include "window/text_boxes.h"
 #include "window/window_dialogs.h"
+#include "window_logic/archive_texts.h"
 #include "window_logic/dialog_answer.h"
 #include "window_logic/file_selection.h"
 #include "window_logic/window_texts.h"
@@ -95,7 +100,8 @@ std::vector<FileSelection> ReadRecent(const WindowSettings& settings) {
   for (int i = 0; i < std::min<int>(count, kRecentSelectionCount); ++i) {
     const auto index = static_cast<std::size_t>(i);
     FileSelection selection{StoredPaths(settings.Value(RecentKey(index, "paths"))),
-                            settings.Value(RecentKey(index, "serverLog")).toBool()};
+                            settings.Value(RecentKey(index, "serverLog")).toBool(),
+                            settings.Value(RecentKey(index, "archive")).toBool()};
     if (!selection.paths.empty()) recent.push_back(std::move(selection));
   }
   return recent;
@@ -111,12 +117,25 @@ void WriteRecent(WindowSettings& settings, const std::vector<FileSelection>& rec
     }
     settings.SetValue(RecentKey(i, "paths"), paths);
     settings.SetValue(RecentKey(i, "serverLog"), recent[i].serverLog);
+    settings.SetValue(RecentKey(i, "archive"), recent[i].archive);
   }
 }
 
 // A menu item's text shows "&" as it is, not as a mnemonic.
 QString MenuText(const std::string& text) {
   return Message(text).replace('&', QStringLiteral("&&"));
+}
+
+// The first bytes of a regular file, enough to tell an archive from a capture; nothing of
+// anything else, which could block the window while it waits for bytes.
+std::vector<std::uint8_t> FirstBytes(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> head(kSqliteFileHeader.size());
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return head;
 }
 
 }  // namespace
@@ -173,6 +192,7 @@ void Form1::FillRecentMenu() {
   for (const FileSelection& selection : recent_) {
     const QString text = QStringLiteral("&%1 ").arg(number++) + MenuText(RecentMenuText(selection));
     QAction* action = recentMenu_->addAction(text, this, [this, selection] {
+      if (selection.archive) return emit ArchiveRequested(PathText(selection.paths.front()));
       OpenFiles(PathTexts(selection.paths), selection.serverLog);
     });
     QStringList paths;
@@ -196,6 +216,10 @@ void Form1::NoteSelection(const FileSelection& selection, bool opened) {
   if (recent_ == before) return;
   FillRecentMenu();
   saveRecent_.start();
+}
+
+void Form1::RememberArchive(const std::string& location) {
+  NoteSelection(ArchiveSelection(location), true);
 }
 
 void Form1::SaveRecent() {
@@ -312,6 +336,10 @@ bool Form1::OpenServerLog(const std::string& path) {
 
 void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   if (loading_ || paths.isEmpty()) return;
+  if (!serverLog && paths.size() == 1 &&
+      OpensAsArchive(PathBytes(paths.front()), FirstBytes(PathBytes(paths.front())))) {
+    return emit ArchiveRequested(paths.front());
+  }
   emit OpenCommandStarts();
   const FileSelection selection = SelectionOf(PathBytesOf(paths), serverLog);
   if (selection.serverLog) {
@@ -323,6 +351,20 @@ void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   session_.ResetCounts();
   list3_ = selection.paths;
   NoteSelection(selection, OpenKissSelection(list3_));
+}
+
+void Form1::OpenRecords(const std::string& inputPath, const std::function<LoadResult()>& load) {
+  if (loading_) return;
+  emit OpenCommandStarts();
+  InitChannelCaptions();
+  for (TextBox* box : valueBoxes_) box->clear();
+  session_.SetInputPath(inputPath);
+  const LoadGuard guard(loading_);
+  loadNotes_.clear();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const LoadResult result = LoadWithinMemory(load);
+  dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
+  FinishLoad(true, result);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

@@ -67,6 +67,13 @@ SaveAnswer QtWindowDialogs::ChooseSaveFile(QWidget* parent, const QString& capti
   return answer;
 }
 
+QString QtWindowDialogs::ChooseArchiveFile(QWidget* parent, const QString& filter) {
+  const QUrl file = QFileDialog::getOpenFileUrl(parent, "Open Archive", QUrl(), filter, nullptr,
+                                                QFileDialog::HideNameFilterDetails,
+                                                {QStringLiteral("file")});
+  return LocalPaths({file}).value(0);
+}
+
 void QtWindowDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& title,
                                   bool informationIcon) {
   QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon,

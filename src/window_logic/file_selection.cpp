@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "window_logic/archive_texts.h"
+
 namespace korvenix {
 namespace {
 
@@ -32,6 +34,10 @@ std::vector<FileSelection> WithRecent(std::vector<FileSelection> recent,
   return recent;
 }
 
+FileSelection ArchiveSelection(const std::string& location) {
+  return {{LocationWithoutPassword(location)}, false, true};
+}
+
 std::string RecentMenuText(const FileSelection& selection) {
   if (selection.paths.empty()) return {};
   std::string text = selection.paths.front();
@@ -39,6 +45,7 @@ std::string RecentMenuText(const FileSelection& selection) {
     text += " (+" + std::to_string(selection.paths.size() - 1) + " more)";
   }
   if (selection.serverLog) text += " (server log)";
+  if (selection.archive) text += " (archive)";
   return text;
 }
 

@@ -43,10 +43,13 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& argumen
 std::string WindowUsageText() {
   return "Usage: korvenix [FILE...]\n"
          "       korvenix --serverlog FILE\n"
+         "       korvenix ARCHIVE\n"
          "Shows the housekeeping telemetry of KORVENIX-II in a window.\n"
          "\n"
          "  FILE...            KISS capture files, opened together and read in sorted order;\n"
          "                     a single FILE ending in .log is opened as a server log\n"
+         "  ARCHIVE            a station archive (a SQLite file, whatever its name, or a\n"
+         "                     postgresql:// URI): its passes are shown to choose from\n"
          "  --serverlog FILE   open FILE as a server log, whatever its name\n"
          "  --help             print this text and exit\n"
          "  --version          print the version and exit\n";

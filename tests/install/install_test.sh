@@ -50,4 +50,23 @@ mkdir -p "$work"
 [ "$(wc -l <"$work/pass.csv")" -gt 100 ] || fail "korvenix-decode wrote no records"
 "$prefix/bin/korvenix-decode" "$source/examples/sample.kss" --csv "$work/sample.csv"
 [ -s "$work/sample.csv" ] || fail "korvenix-decode wrote no CSV"
+# A station archive is told by its content whatever its name, or by *.kvxa, and the launcher
+# opens it; another SQLite file stays a plain SQLite database.
+grep -q '^MimeType=.*application/x-korvenix-archive;' \
+  "$prefix/share/applications/korvenix.desktop" || fail "the launcher does not open archives"
+"$prefix/bin/korvenix-decode" --archive "$work/station.sqlite" --serverlog \
+  "$source/examples/sample.log" 2>/dev/null || fail "korvenix-decode --archive"
+cp "$work/station.sqlite" "$work/station.kvxa"
+sqlite3 "$work/other.sqlite" 'CREATE TABLE t (x)'
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
+content_type() {
+  XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+    gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
+}
+for file in station.sqlite station.kvxa; do
+  [ "$(content_type "$work/$file")" = application/x-korvenix-archive ] ||
+    fail "$file is $(content_type "$work/$file"), not a station archive"
+done
+[ "$(content_type "$work/other.sqlite")" = application/vnd.sqlite3 ] ||
+  fail "another SQLite file is $(content_type "$work/other.sqlite")"
 echo "install test: 1 passed, 0 failed"

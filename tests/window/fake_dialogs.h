@@ -30,6 +30,10 @@ class FakeDialogs final : public WindowDialogs {
     openFolders << folder;
     return logAnswer;
   }
+  QString ChooseArchiveFile(QWidget*, const QString& filter) override {
+    archiveFilters << filter;
+    return archiveAnswer;
+  }
   SaveAnswer ChooseSaveFile(QWidget*, const QString& caption, const QString& filter,
                             const QString& suggestion) override {
     saveQuestions << caption + " | " + filter;
@@ -48,6 +52,8 @@ class FakeDialogs final : public WindowDialogs {
   std::optional<QStringList> kissAnswer;  // std::nullopt: the user cancels
   QString logAnswer;                      // empty: the user cancels
   QString saveAnswer;                     // empty: the user cancels
+  QString archiveAnswer;                  // empty: the user cancels
+  QStringList archiveFilters;
   QString saveFilter;                     // the filter chosen; empty: the first one
   QStringList kissFilters;
   QStringList logFilters;

@@ -53,6 +53,15 @@ TEST(RecentMenuText, NamesTheFirstFileAndCountsTheOthers) {
   EXPECT_EQ(RecentMenuText({{"/c/a.kss"}, false}), "/c/a.kss");
   EXPECT_EQ(RecentMenuText({{"/c/a.kss", "/c/b.kss", "/c/c.kss"}, false}), "/c/a.kss (+2 more)");
   EXPECT_EQ(RecentMenuText({{"/c/p.log"}, true}), "/c/p.log (server log)");
+  EXPECT_EQ(RecentMenuText(ArchiveSelection("/c/station.kvxa")), "/c/station.kvxa (archive)");
+}
+
+TEST(ArchiveSelection, KeepsNoPasswordAndIsAnEntryOfItsOwn) {
+  const FileSelection server = ArchiveSelection("postgresql://kim:s3cret@db.example/korvenix");
+  EXPECT_EQ(server, (FileSelection{{"postgresql://kim@db.example/korvenix"}, false, true}));
+  std::vector<FileSelection> recent = WithRecent({}, {{"/c/a.sqlite"}, false});
+  recent = WithRecent(recent, ArchiveSelection("/c/a.sqlite"));
+  EXPECT_EQ(recent.size(), 2u);  // the same file as a capture and as an archive
 }
 
 TEST(WindowCommandLine, Arguments) {

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "archive/open_archive.h"
 #include "first_paint_probe.h"
 #include "io/message_text.h"
 #include "session/session.h"
+#include "window/archive_commands.h"
 #include "window/main_window.h"
 #include "window/path_names.h"
 #include "window/tnc_commands.h"
@@ -80,7 +82,9 @@ int main(int argc, char* argv[]) {
   korvenix::Session session(korvenix::WindowSessionOptions());
   korvenix::QtWindowDialogs dialogs;
   korvenix::Form1 window(session, dialogs);
-  new korvenix::TncCommands(window, session, dialogs);  // owned by the window
+  // The commands of the archive and of a TNC, in the File menu; the window owns them.
+  new korvenix::ArchiveCommands(window, session, dialogs);
+  new korvenix::TncCommands(window, session, dialogs);
   window.Form_Load(QCoreApplication::applicationDirPath());
 
   window.PlaceOnScreen();
@@ -89,8 +93,10 @@ int main(int argc, char* argv[]) {
   window.show();
   if (!line.files.paths.empty()) {
     QStringList paths;
+    // Absolute paths: Open Recent must find the files again from any folder. A server is no
+    // path.
     for (const std::string& path : line.files.paths) {
-      paths << korvenix::PathText(AbsolutePath(path));
+      paths << korvenix::PathText(korvenix::IsServerLocation(path) ? path : AbsolutePath(path));
     }
     const bool serverLog = line.files.serverLog;
     QTimer::singleShot(0, &window,

@@ -10,6 +10,7 @@
 // A live session is filled from a TNC's KISS stream as it arrives, through the same decoder and
 // store, and recorded as a capture that reads back to the same records, texts and dump.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -185,8 +186,13 @@ class Session {
   bool ForgetArchiveSource(std::int64_t sourceId);
   // Loads the archive's records within range into the store, as an open command loads a file:
   // counts and skip tallies to 0, the dump replaced by the records' lines (server-log style);
-  // records beyond the store's capacity are counted as skipped. Exports read the store then.
+  // records beyond the store's capacity are counted as skipped. Exports read the store then, and
+  // the archive counts as the load's input (LoadedInputs), which no export may replace.
   LoadResult LoadArchiveRange(const TimeRange& range);
+  // The same for several ranges (the passes a user chose), in time order and apart: their
+  // records one after the other, numbered on from range to range. Only the records the store
+  // takes are read; the others are counted.
+  LoadResult LoadArchiveRanges(std::span<const TimeRange> ranges);
   // The exports, the report and the summary read the archive's records within range from now on,
   // numbered from 1 within it, instead of the store.
   void ReadArchiveRange(const TimeRange& range);
@@ -234,6 +240,12 @@ class Session {
   WriteOutcome Write(const std::string& path,
                      const std::function<void(std::ostream&)>& write) const;
   LoadResult Note(LoadResult result);
+  // Appends the range's records of the set up to the store's capacity; returns the last taken.
+  std::optional<DecodedRow> TakeArchiveRecords(RecordSet set, const TimeRange& range,
+                                               LoadResult& result);
+  // The dump lines of the records taken from the range: those up to the last one taken.
+  void DumpArchiveRecords(const TimeRange& range, std::int64_t lastTakenTime,
+                          std::array<int, 2>& dumped);
 
   SessionOptions options_;
   Decoder decoder_;

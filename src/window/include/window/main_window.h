@@ -90,8 +90,17 @@ class Form1 : public QMainWindow {
   // selection, read in sorted order; a single ".log" file (or any single file with serverLog) as
   // a server log. The paths are texts of PathText (path_names.h): a name's bytes stay as they are.
   // A selection that opened goes to the top of Open Recent; one none of whose files could be
-  // read leaves it.
+  // read leaves it. A single file that is an archive (or a server location) is not read here:
+  // ArchiveRequested asks for it to be opened.
   void OpenFiles(const QStringList& paths, bool serverLog = false);
+
+  // An open command whose records come from elsewhere than a file the window reads (an
+  // archive's passes): the window as an open command leaves it, load run as the load with
+  // inputPath as the file the exports are named after, the dump anew, the end-of-load steps.
+  void OpenRecords(const std::string& inputPath, const std::function<LoadResult()>& load);
+
+  // Puts an archive's location (its password left out) first into Open Recent.
+  void RememberArchive(const std::string& location);
 
   // Where the window opens: the size and place it had when it was last closed, else its natural
   // size (as far as the screen allows) in the middle of the screen.
@@ -136,6 +145,8 @@ class Form1 : public QMainWindow {
  signals:
   // An open command (menu, drop, Open Recent, command line) is about to change the records.
   void OpenCommandStarts();
+  // The command line, a drop or Open Recent gave an archive's location to open.
+  void ArchiveRequested(const QString& location);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

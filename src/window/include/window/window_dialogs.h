@@ -43,6 +43,9 @@ class WindowDialogs {
   virtual SaveAnswer ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                                     const QString& suggestion) = 0;
 
+  // A station archive's file; an empty text when the user cancels.
+  virtual QString ChooseArchiveFile(QWidget* parent, const QString& filter) = 0;
+
   // A modal message with an OK button; an empty title leaves the program's name as title.
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                            bool informationIcon) = 0;
@@ -58,6 +61,7 @@ class QtWindowDialogs final : public WindowDialogs {
   QString ChooseServerLog(QWidget* parent, const QString& filter, const QString& folder) override;
   SaveAnswer ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter,
                             const QString& suggestion) override;
+  QString ChooseArchiveFile(QWidget* parent, const QString& filter) override;
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    bool informationIcon) override;
   std::optional<TncChoice> ChooseTnc(QWidget* parent, const TncChoice& proposal) override;

@@ -1,6 +1,7 @@
 #pragma once
 // Files opened together, as the command line, a drop onto the window or File > Open Recent give
-// them, and the list of recent selections.
+// them, and the list of recent selections. A station archive is an entry of its own: its
+// location (a file or a server, never with a password), opened to choose its passes.
 
 #include <cstddef>
 #include <string>
@@ -11,6 +12,7 @@ namespace korvenix {
 struct FileSelection {
   std::vector<std::string> paths;  // captures in the order they are read: sorted
   bool serverLog = false;
+  bool archive = false;  // paths holds the location of one archive
   friend bool operator==(const FileSelection&, const FileSelection&) = default;
 };
 
@@ -25,7 +27,11 @@ inline constexpr std::size_t kRecentSelectionCount = 8;
 std::vector<FileSelection> WithRecent(std::vector<FileSelection> recent,
                                       const FileSelection& opened);
 
-// The menu text of an entry: its first path, "(+N more)" for further files, "(server log)".
+// The entry of an archive's location, without its password (LocationWithoutPassword).
+FileSelection ArchiveSelection(const std::string& location);
+
+// The menu text of an entry: its first path, "(+N more)" for further files, "(server log)",
+// "(archive)".
 std::string RecentMenuText(const FileSelection& selection);
 
 }  // namespace korvenix

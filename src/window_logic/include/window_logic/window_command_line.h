@@ -1,10 +1,12 @@
 #pragma once
 // The command line of the window program:
 //
-//   korvenix [--serverlog FILE | FILE...]
+//   korvenix [--serverlog FILE | FILE... | ARCHIVE]
 //   korvenix --help | --version
 //
-// Files are opened as a drop onto the window opens them (see file_selection.h).
+// Files are opened as a drop onto the window opens them (see file_selection.h); a single file
+// that is a station archive, or a server's URI, opens the archive dialog on it (the window tells
+// an archive by its first bytes).
 
 #include <string>
 #include <vector>
