@@ -1,10 +1,11 @@
-// The archive's rules on real SQLite files: copies of a frame from several stations are one
-// record, whatever order the stations' logs are imported in, and the archive's outputs are always
-// those of its records' frames decoded in time order.
+// The archive's rules on real SQLite files and real PostgreSQL databases: copies of a frame from
+// several stations are one record, whatever order the stations' logs are imported in, and the
+// archive's outputs are always those of its records' frames decoded in time order.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "archive/archive_import.h"
 #include "archive/archive_tables.h"
@@ -35,7 +36,7 @@ std::vector<Copy> WithShortFrames(std::vector<Copy> copies,
 using Archive = ArchiveFixture;
 
 INSTANTIATE_TEST_SUITE_P(Backends, Archive, ::testing::ValuesIn(ArchiveBackends()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& instance) { return instance.param; });
 
 TEST_P(Archive, ReadsBackAsTheLogItWasImportedFrom) {
   const auto pass = PassCopies(30, 10, 7);
@@ -287,6 +288,47 @@ TEST_P(Archive, ForgettingABridgingCopySplitsTheRecord) {
   EXPECT_EQ(storage->CountDecoded(RecordSet::kPower, {}), 2);
   EXPECT_EQ(ArchiveOutputs(*storage),
             DecodedLog({{frame.t, frame.frame}, {frame.t + 50, frame.frame}}));
+}
+
+// Four stations import at the same moment, each with a connection of its own: nothing is lost or
+// doubled, and the archive ends as after the same imports one after the other.
+TEST_P(Archive, FourStationsImportingAtOnceEndAsOneAfterTheOther) {
+  const auto sent = WithShortFrames(PassCopies(60, 20, 13), {7, 30, 31});
+  const std::vector<std::vector<Copy>> stations = {
+      Heard(sent, 0, [](std::size_t i) { return i % 4 != 0; }),
+      Heard(sent, 2, [](std::size_t i) { return i % 3 != 1; }),
+      Heard(sent, -1, [](std::size_t i) { return i > 20; }),
+      // 43 s late: more than 30 s after every other copy, so records of its own
+      Heard(sent, 43, [](std::size_t i) { return i % 2 == 0; }),
+  };
+  const std::vector<std::string> names = {"alpha", "bravo", "charlie", "delta"};
+  std::vector<std::string> logs;
+  std::int64_t copies = 0;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    logs.push_back(folder_.File(names[i] + ".log"));
+    WriteWholeFile(logs.back(), LogOf(stations[i]));
+    copies += static_cast<std::int64_t>(stations[i].size());
+  }
+  Open();  // the empty archive, before the writers race
+  std::vector<std::thread> writers;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    writers.emplace_back([&, i] { ImportFiles({logs[i]}, names[i], true); });
+  }
+  for (std::thread& writer : writers) writer.join();
+  const Outputs atOnce = Read();
+  auto storage = Open(false);
+  const std::string passes = PassTable(*storage);
+  const std::string stationTable = StationTable(*storage);
+  EXPECT_EQ(storage->CountAll().receptions, copies);
+  storage.reset();
+
+  archiveName_ = "one-after-the-other";
+  for (std::size_t i = 0; i < stations.size(); ++i) ImportFiles({logs[i]}, names[i], true);
+  EXPECT_EQ(Read(), atOnce);
+  storage = Open(false);
+  EXPECT_EQ(PassTable(*storage), passes);
+  EXPECT_EQ(StationTable(*storage), stationTable);
+  EXPECT_EQ(atOnce, DecodedLog(ExpectedTimeline(stations)));
 }
 
 TEST_P(Archive, CapturesAreArchivedAsTheirFrames) {
