@@ -132,9 +132,13 @@ struct Undone {
 int Run(Session& session, const DecodeOptions& options, const std::string& importedAt,
         Undone& undone, std::ostream& err) {
   const bool write = !options.inputs.empty() || options.forget.has_value();
+  // From the opening on: a server that cannot be reached says so with what was not done.
+  undone.what = !options.mergeInto.empty() ? "nothing merged"
+                : options.forget           ? "nothing removed"
+                : write                    ? "nothing imported"
+                                           : nullptr;
   session.OpenArchive(options.archivePath, OpenOptions(options, options.archivePath, write, err));
   if (!options.mergeInto.empty()) {
-    undone.what = "nothing merged";
     const ArchiveMergeOutcome outcome = session.MergeArchiveInto(
         options.mergeInto, OpenOptions(options, options.mergeInto, true, err));
     undone.what = nullptr;
@@ -143,7 +147,6 @@ int Run(Session& session, const DecodeOptions& options, const std::string& impor
     return kExitSuccess;
   }
   if (options.forget) {
-    undone.what = "nothing removed";
     if (!session.ForgetArchiveSource(*options.forget)) {
       err << kProgram << Named(options.archivePath) << ": no source " << *options.forget
           << " (--sources lists them)\n";
@@ -153,7 +156,6 @@ int Run(Session& session, const DecodeOptions& options, const std::string& impor
     err << kProgram << "removed source " << *options.forget << " and what it brought\n";
   }
   if (!options.inputs.empty()) {
-    undone.what = "nothing imported";
     if (const auto status = Import(session, options, importedAt, err)) return *status;
     undone.what = nullptr;
   }
