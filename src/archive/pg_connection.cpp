@@ -1,6 +1,7 @@
 #include "pg_connection.h"
 
 #include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -115,11 +116,14 @@ void PgConnection::Exec(const std::string& sql) {
   Check(result.get(), PGRES_COMMAND_OK);
 }
 
-void PgConnection::Copy(const std::string& copySql, std::string_view rows) {
-  std::unique_ptr<PGresult, PgRows::Deleter> start(PQexec(conn_, copySql.c_str()));
+void PgConnection::Copy(const std::string& copySql, PgCopyRows& rows) {
+  const std::string_view data = rows.Finished();
+  const std::string sql =
+      copySql + (rows.DataFormat() == PgCopyRows::Format::kBinary ? " (FORMAT binary)" : "");
+  std::unique_ptr<PGresult, PgRows::Deleter> start(PQexec(conn_, sql.c_str()));
   Check(start.get(), PGRES_COPY_IN);
   // Whatever fails is told by the result after the end.
-  if (PQputCopyData(conn_, rows.data(), static_cast<int>(rows.size())) == 1) {
+  if (PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1) {
     PQputCopyEnd(conn_, nullptr);
   }
   std::unique_ptr<PGresult, PgRows::Deleter> end(PQgetResult(conn_));
@@ -127,16 +131,39 @@ void PgConnection::Copy(const std::string& copySql, std::string_view rows) {
   Check(end.get(), PGRES_COMMAND_OK);
 }
 
-void PgCopyRows::Separate() {
-  if (rowStarted_) data_ += '\t';
-  rowStarted_ = true;
+PgCopyRows::PgCopyRows(Format format) : format_(format) {
+  if (format_ == Format::kText) return;
+  data_.append("PGCOPY\n\377\r\n\0", 11);
+  Append(0, 4);  // flags
+  Append(0, 4);  // no header extension
 }
 
-PgCopyRows& PgCopyRows::Int(std::int64_t value) {
-  Separate();
-  char text[24];
-  const int size = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-  data_.append(text, static_cast<std::size_t>(size));
+void PgCopyRows::Append(std::uint64_t value, int bytes) {
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+    data_ += static_cast<char>((value >> shift) & 0xFF);
+  }
+}
+
+void PgCopyRows::Field(std::size_t size) {
+  const bool first = rowStart_ == std::string::npos;
+  if (first) rowStart_ = data_.size();
+  ++fields_;
+  if (format_ == Format::kText) {
+    if (!first) data_ += '\t';
+    return;
+  }
+  if (first) Append(0, 2);
+  Append(static_cast<std::uint32_t>(size), 4);
+}
+
+PgCopyRows& PgCopyRows::Int(std::int64_t value, int bytes) {
+  Field(static_cast<std::size_t>(bytes));
+  if (format_ == Format::kBinary) {
+    Append(static_cast<std::uint64_t>(value), bytes);
+  } else {
+    char text[24];
+    data_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  }
   return *this;
 }
 
@@ -144,16 +171,12 @@ PgCopyRows& PgCopyRows::OptionalInt(std::optional<std::int64_t> value) {
   return value ? Int(*value) : Null();
 }
 
-PgCopyRows& PgCopyRows::Double(double value) {
-  Separate();
-  char text[32];
-  const int size = std::snprintf(text, sizeof text, "%.17g", value);
-  data_.append(text, static_cast<std::size_t>(size));
-  return *this;
-}
-
 PgCopyRows& PgCopyRows::Text(std::string_view text) {
-  Separate();
+  Field(text.size());
+  if (format_ == Format::kBinary) {
+    data_.append(text);
+    return *this;
+  }
   for (const char c : text) {
     switch (c) {
       case '\\':
@@ -177,7 +200,11 @@ PgCopyRows& PgCopyRows::Text(std::string_view text) {
 
 PgCopyRows& PgCopyRows::Bytes(std::span<const std::uint8_t> bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
-  Separate();
+  Field(bytes.size());
+  if (format_ == Format::kBinary) {
+    data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return *this;
+  }
   data_ += "\\\\x";  // bytea's hex form, its backslash escaped for COPY
   for (const std::uint8_t byte : bytes) {
     data_ += kHex[byte >> 4];
@@ -187,14 +214,31 @@ PgCopyRows& PgCopyRows::Bytes(std::span<const std::uint8_t> bytes) {
 }
 
 PgCopyRows& PgCopyRows::Null() {
-  Separate();
-  data_ += "\\N";
+  Field(0);
+  if (format_ == Format::kText) {
+    data_ += "\\N";
+    return *this;
+  }
+  data_.resize(data_.size() - 4);
+  Append(0xFFFFFFFF, 4);  // length -1
   return *this;
 }
 
 void PgCopyRows::EndRow() {
-  data_ += '\n';
-  rowStarted_ = false;
+  if (format_ == Format::kBinary) {
+    data_[rowStart_] = static_cast<char>(fields_ >> 8);
+    data_[rowStart_ + 1] = static_cast<char>(fields_ & 0xFF);
+  } else {
+    data_ += '\n';
+  }
+  rowStart_ = std::string::npos;
+  fields_ = 0;
+  ++rows_;
+}
+
+std::string_view PgCopyRows::Finished() {
+  if (format_ == Format::kBinary) Append(0xFFFF, 2);  // the trailer: -1 fields
+  return data_;
 }
 
 std::string PgBigintArray(std::span<const std::int64_t> values) {

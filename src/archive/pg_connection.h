@@ -1,13 +1,12 @@
 #pragma once
 // A thin layer over libpq for the PostgreSQL archive: a connection, statements with text
-// parameters and binary results (no text to parse for numbers and frames), and COPY of rows
-// built as COPY's text format.
+// parameters and binary results (no text to parse for numbers and frames), and COPY of rows.
 //
 // Why libpq and not libpqxx: Debian 12's libpqxx 6.4 streams COPY rows only as fixed-size tuples
 // (a set has 77 or 76 channel columns, chosen from the channel table at run time), formats and
-// escapes every field into a string of its own (1.7 times the client CPU of the rows built here,
-// measured over 100 000 rows of 81 columns), and hides the connection that COPY and the
-// connection's state need.
+// escapes every field into a string of its own (1.7 times the client CPU of rows built by hand,
+// measured over 100 000 rows of 81 columns), has no binary COPY, and hides the connection whose
+// state tells a lost server.
 
 #include <libpq-fe.h>
 
@@ -51,6 +50,38 @@ class PgRows {
   std::unique_ptr<PGresult, Deleter> result_;
 };
 
+// Rows for COPY, in its text format (tab-separated, which the server parses fastest for small
+// integers) or its binary format (per field its length and bytes, integers big-endian in the
+// width of their column: half the server's time of the text format for the records' frames,
+// which text carries as hex).
+class PgCopyRows {
+ public:
+  enum class Format { kText, kBinary };
+  explicit PgCopyRows(Format format);
+
+  PgCopyRows& Int(std::int64_t value, int bytes = 8);  // bytes: 2, 4 or 8, as the column's type
+  PgCopyRows& OptionalInt(std::optional<std::int64_t> value);
+  PgCopyRows& Text(std::string_view text);
+  PgCopyRows& Bytes(std::span<const std::uint8_t> bytes);  // bytea
+  PgCopyRows& Null();
+  void EndRow();
+
+  // The whole stream, with a binary stream's trailer.
+  std::string_view Finished();
+  bool Empty() const { return rows_ == 0; }
+  Format DataFormat() const { return format_; }
+
+ private:
+  void Field(std::size_t size);
+  void Append(std::uint64_t value, int bytes);
+
+  Format format_;
+  std::string data_;
+  std::size_t rowStart_ = std::string::npos;  // binary: where the field count of the row goes
+  std::uint16_t fields_ = 0;
+  std::size_t rows_ = 0;
+};
+
 class PgConnection {
  public:
   // Connects with a URI or a connection string; throws PgFailure.
@@ -63,8 +94,8 @@ class PgConnection {
   PgRows Query(const std::string& sql, const PgParams& params = {});
   // Statements without parameters or rows (DDL, BEGIN, COMMIT).
   void Exec(const std::string& sql);
-  // COPY ... FROM STDIN of rows in COPY's text format.
-  void Copy(const std::string& copySql, std::string_view rows);
+  // COPY ... FROM STDIN of the rows, in their format.
+  void Copy(const std::string& copySql, PgCopyRows& rows);
 
   bool Broken() const { return PQstatus(conn_) != CONNECTION_OK; }
 
@@ -73,28 +104,6 @@ class PgConnection {
   void Check(const PGresult* result, ExecStatusType wanted) const;
 
   PGconn* conn_ = nullptr;
-};
-
-// Rows in COPY's text format: fields separated by tabs, rows by newlines, NULL as \N.
-class PgCopyRows {
- public:
-  PgCopyRows& Int(std::int64_t value);
-  PgCopyRows& OptionalInt(std::optional<std::int64_t> value);
-  PgCopyRows& Double(double value);
-  PgCopyRows& Text(std::string_view text);
-  PgCopyRows& Bytes(std::span<const std::uint8_t> bytes);  // bytea
-  PgCopyRows& Null();
-  void EndRow();
-
-  std::string_view Data() const { return data_; }
-  bool Empty() const { return data_.empty(); }
-  void Clear() { data_.clear(); }
-
- private:
-  void Separate();
-
-  std::string data_;
-  bool rowStarted_ = false;
 };
 
 // An array parameter of bigints ("{1,2,3}").

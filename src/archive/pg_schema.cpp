@@ -6,17 +6,15 @@
 namespace korvenix {
 namespace {
 
-// The narrowest integer that holds every raw value of the field (all are unsigned).
 std::string ColumnType(FieldWidth width) {
-  switch (width) {
-    case FieldWidth::kU8:
+  switch (PgColumnBytes(width)) {
+    case 2:
       return "smallint";
-    case FieldWidth::kU16:
+    case 4:
       return "integer";
-    case FieldWidth::kU32:
-      break;
+    default:
+      return "bigint";
   }
-  return "bigint";
 }
 
 std::string SetTableSql(RecordSet set) {
@@ -30,7 +28,7 @@ std::string SetTableSql(RecordSet set) {
   return sql + ");\n";
 }
 
-// The instant of a record as dashboards filter on it; records_by_instant indexes it.
+// The instant of a record as dashboards show it.
 constexpr char kInstant[] = "to_timestamp(r.t::double precision)";
 
 // The engineering values of the channels: the set's own, or all (qualified names) with the other
@@ -71,6 +69,18 @@ std::string DecodedValuesViewSql() {
 }
 
 }  // namespace
+
+int PgColumnBytes(FieldWidth width) {
+  switch (width) {
+    case FieldWidth::kU8:
+      return 2;
+    case FieldWidth::kU16:
+      return 4;
+    case FieldWidth::kU32:
+      break;
+  }
+  return 8;
+}
 
 std::vector<std::string> PgMigrations() {
   std::string tables = R"sql(
@@ -117,12 +127,10 @@ CREATE TABLE rollups (
 )sql";
   tables += SetTableSql(RecordSet::kPower);
   tables += SetTableSql(RecordSet::kTelemetry);
-  std::string views = "CREATE INDEX records_by_instant ON records ((" + std::string(kInstant) +
-                      ")) WHERE t IS NOT NULL;\n";
-  // The index names the column without the view's alias.
-  views.replace(views.find("r.t"), 3, "t");
-  views += ValuesViewSql(RecordSet::kPower) + ValuesViewSql(RecordSet::kTelemetry) +
-           DecodedValuesViewSql();
+  // No index on the instant: an import pays for every index, and a range of t (which
+  // records_by_time serves) is what dashboards ask for (docs/archive.md).
+  const std::string views = ValuesViewSql(RecordSet::kPower) +
+                            ValuesViewSql(RecordSet::kTelemetry) + DecodedValuesViewSql();
   return {tables, views};
 }
 

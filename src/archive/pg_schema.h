@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "decoding/channel_table.h"
+
 namespace korvenix {
 
 inline constexpr char kPgSchema[] = "korvenix";
 inline constexpr char kPgApplication[] = "korvenix station archive";
 
 std::vector<std::string> PgMigrations();
+
+// The bytes of a channel's column: the narrowest integer that holds every raw value of the field
+// (all are unsigned): smallint, integer or bigint.
+int PgColumnBytes(FieldWidth width);
 
 }  // namespace korvenix

@@ -10,10 +10,16 @@
 
 #include "archive/archive_schema.h"
 #include "decoding/decoder.h"
+#include "pg_schema.h"
 #include "storage_sql.h"
 
 namespace korvenix {
 namespace {
+
+// An import that grows the tables to four times what they held (and by at least this many
+// records) has them analysed on the way, so that the server never plans for tables far smaller
+// than they are.
+constexpr std::int64_t kLeastRecordsToAnalyze = 20'000;
 
 // Batches of a read start small (a re-decoding often stops after a few records) and grow.
 constexpr int kFirstBatchRows = 32;
@@ -96,7 +102,8 @@ void AddDerivedRow(PgCopyRows& rows, std::int64_t id, const DerivedRecord& deriv
   }
   const ChannelSpan span = ChannelsOf(derived.set);
   for (int channel = span.first; channel <= span.last; ++channel) {
-    rows.Int(RawField(derived.fields, ChannelAt(channel)));
+    const Channel& facts = ChannelAt(channel);
+    rows.Int(RawField(derived.fields, facts), PgColumnBytes(facts.width));
   }
   rows.EndRow();
 }
@@ -244,7 +251,7 @@ class PgStorage final : public ArchiveStorage {
       const PgRows ids =
           db_->Query("SELECT nextval('records_id_seq') FROM generate_series(1, $1::integer)",
                      {P(static_cast<std::int64_t>(records.size()))});
-      PgCopyRows rows;
+      PgCopyRows rows(PgCopyRows::Format::kBinary);
       for (std::size_t i = 0; i < records.size(); ++i) {
         ArchiveRecord& record = records[i];
         record.id = ids.Int(static_cast<int>(i), 0);
@@ -252,7 +259,8 @@ class PgStorage final : public ArchiveStorage {
         rows.Int(record.seq).OptionalInt(record.t ? std::optional(record.lastT) : std::nullopt);
         rows.EndRow();
       }
-      db_->Copy("COPY records(id, frame_hash, frame, t, seq, last_t) FROM STDIN", rows.Data());
+      db_->Copy("COPY records(id, frame_hash, frame, t, seq, last_t) FROM STDIN", rows);
+      recordsWritten_ += static_cast<std::int64_t>(records.size());
     });
   }
 
@@ -289,14 +297,14 @@ class PgStorage final : public ArchiveStorage {
   void InsertReceptions(std::span<const FrameReception> receptions) override {
     if (receptions.empty()) return;
     Guarded([&] {
-      PgCopyRows rows;
+      PgCopyRows rows(PgCopyRows::Format::kText);
       for (const FrameReception& reception : receptions) {
         rows.Int(reception.recordId).Int(reception.sourceId).Int(reception.stationId);
         rows.OptionalInt(reception.t).Text(reception.timeText).Int(reception.place);
         rows.EndRow();
       }
       db_->Copy("COPY receptions(record_id, source_id, station_id, t, time_text, place) FROM STDIN",
-                rows.Data());
+                rows);
     });
   }
 
@@ -388,13 +396,14 @@ class PgStorage final : public ArchiveStorage {
         db_->Query("DELETE FROM power WHERE record_id = ANY($1::bigint[])", params);
         db_->Query("DELETE FROM telemetry WHERE record_id = ANY($1::bigint[])", params);
       }
-      PgCopyRows power, telemetry;
+      PgCopyRows power(PgCopyRows::Format::kText), telemetry(PgCopyRows::Format::kText);
       for (const auto& [id, derived] : rows) {
         if (derived)
           AddDerivedRow(derived->set == RecordSet::kPower ? power : telemetry, id, *derived);
       }
-      if (!power.Empty()) db_->Copy("COPY power FROM STDIN", power.Data());
-      if (!telemetry.Empty()) db_->Copy("COPY telemetry FROM STDIN", telemetry.Data());
+      if (!power.Empty()) db_->Copy("COPY power FROM STDIN", power);
+      if (!telemetry.Empty()) db_->Copy("COPY telemetry FROM STDIN", telemetry);
+      KeepStatistics();
     });
   }
 
@@ -687,6 +696,24 @@ class PgStorage final : public ArchiveStorage {
     }
   }
 
+  // The server analyses tables now and then; an import that outgrows what the statistics say
+  // analyses them itself (inside its transaction, which ANALYZE counts).
+  void KeepStatistics() {
+    if (!recordsKnown_) {
+      recordsKnown_ = std::max<std::int64_t>(
+          0, db_->Query("SELECT reltuples::bigint FROM pg_catalog.pg_class WHERE oid = "
+                        "'records'::regclass")
+                 .Int(0, 0));
+    }
+    if (recordsWritten_ < std::max(kLeastRecordsToAnalyze, 3 * *recordsKnown_)) return;
+    // The columns that joins and ranges read: the channels' statistics would cost far more.
+    db_->Exec(
+        "ANALYZE records(id, frame_hash, t, seq), receptions(record_id, source_id),"
+        " power(record_id), telemetry(record_id)");
+    *recordsKnown_ += recordsWritten_;
+    recordsWritten_ = 0;
+  }
+
   static std::vector<ArchiveRecord> ReadRecords(const PgRows& rows) {
     std::vector<ArchiveRecord> records;
     records.reserve(static_cast<std::size_t>(rows.Count()));
@@ -758,6 +785,8 @@ class PgStorage final : public ArchiveStorage {
   PgArchiveName name_;
   ArchiveOpenOptions options_;
   bool inTransaction_ = false;
+  std::optional<std::int64_t> recordsKnown_;  // by the statistics, with what this one analysed
+  std::int64_t recordsWritten_ = 0;           // since
 };
 
 }  // namespace
