@@ -11,8 +11,9 @@
 #
 # Run inside scripts/with_postgres.sh, which names the server in KORVENIX_TEST_POSTGRES. The five
 # commands run in RUNS rounds; a ratio is the median over the rounds of the round's times divided,
-# so that the noise of a shared machine falls on both sides alike. Wall-clock times, and the CPU
-# time of korvenix-decode (the server's own CPU time is not in it).
+# so that the noise of a shared machine falls on both sides alike. Wall-clock times, the CPU time of
+# korvenix-decode, and for PostgreSQL the server's CPU time for the connection (its backend's,
+# counted when the main process reaps it).
 #
 #   bench/archive_bench.sh BUILD_DIR [RUNS]     (default RUNS 5)
 set -euo pipefail
@@ -26,6 +27,7 @@ for program in "$decode" "$samplegen" "$timed"; do
   [ -e "$program" ] || { echo "archive_bench.sh: $program is missing; build first" >&2; exit 1; }
 done
 server=${KORVENIX_TEST_POSTGRES:?archive_bench.sh runs inside scripts/with_postgres.sh}
+: "${KORVENIX_TEST_POSTGRES_PID:?archive_bench.sh runs inside scripts/with_postgres.sh}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvenix-archive-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +46,11 @@ database() {
   echo "${server%%://*}://$authority/$1?${server#*\?}"
 }
 
+# The CPU seconds of the server's main process and its reaped children (the ended backends).
+server_cpu_ms() {
+  awk '{ print ($14 + $15 + $16 + $17) * 10 }' "/proc/$KORVENIX_TEST_POSTGRES_PID/stat"
+}
+
 run() {
   local name=$1
   shift
@@ -59,7 +66,10 @@ for ((i = 0; i < runs; ++i)); do
   uri=$(database korvenix_bench)
   run csv "$decode" --serverlog "$work/big.log" --csv "$work/out.csv"
   run sqlite_import "$decode" --archive "$work/a.sqlite" --serverlog "$work/big.log"
+  before=$(server_cpu_ms)
   run pg_import "$decode" --archive "$uri" --serverlog "$work/big.log"
+  sleep 0.2  # the backend ends and is reaped after the client has gone
+  echo $(($(server_cpu_ms) - before)) >>"$work/pg_import.server"
   run sqlite_series "$decode" --archive "$work/a.sqlite" --channels "$channels" \
     --series "$work/sqlite.series"
   run pg_series "$decode" --archive "$uri" --channels "$channels" --series "$work/pg.series"
@@ -80,6 +90,7 @@ awk -v lines="$lines" \
   -v cw="$(median "$work/csv.runs" 1)" -v cc="$(median "$work/csv.runs" 2)" \
   -v sw="$(median "$work/sqlite_import.runs" 1)" -v sc="$(median "$work/sqlite_import.runs" 2)" \
   -v pw="$(median "$work/pg_import.runs" 1)" -v pc="$(median "$work/pg_import.runs" 2)" \
+  -v ps="$(median "$work/pg_import.server" 1)" \
   -v ssw="$(median "$work/sqlite_series.runs" 1)" -v ssc="$(median "$work/sqlite_series.runs" 2)" \
   -v psw="$(median "$work/pg_series.runs" 1)" -v psc="$(median "$work/pg_series.runs" 2)" \
   -v pcsv="$(ratio "$work/csv.runs" "$work/pg_import.runs" 1)" \
@@ -94,6 +105,8 @@ awk -v lines="$lines" \
       lines * 1000 / sw, scsv
     printf "  %-28s %9.0f %9.0f %10.0f   x CSV %.1f, x SQLite %.2f\n", "import into PostgreSQL",
       pw, pc, lines * 1000 / pw, pcsv, psql
+    printf "  %-28s %9s %9.0f %10.0f   (client and server CPU: %.0f frames/s)\n",
+      "  the server's part", "", ps, lines * 1000 / ps, lines * 1000 / (pc + ps)
     printf "  %-28s %9.0f %9.0f\n", "series from SQLite", ssw, ssc
     printf "  %-28s %9.0f %9.0f              x SQLite %.2f\n", "series from PostgreSQL", psw, psc,
       series

@@ -4,7 +4,8 @@
 #
 #   scripts/with_postgres.sh COMMAND [ARG...]
 #
-# COMMAND finds the server in KORVENIX_TEST_POSTGRES, a URI of its database "postgres" as the
+# COMMAND finds the server in KORVENIX_TEST_POSTGRES (its log in KORVENIX_TEST_POSTGRES_LOG, its
+# main process in KORVENIX_TEST_POSTGRES_PID), a URI of its database "postgres" as the
 # superuser "postgres" (postgresql:///postgres?host=FOLDER&port=PORT&user=postgres). The cluster
 # lives in a temporary folder and is stopped and removed when COMMAND ends, fails or is
 # interrupted; COMMAND's exit status is the script's. As root, the server runs as the user
@@ -66,4 +67,7 @@ fi
 
 export KORVENIX_TEST_POSTGRES="postgresql:///postgres?host=$cluster&port=$port&user=postgres"
 export KORVENIX_TEST_POSTGRES_LOG="$cluster/server.log"
+# The server's main process, whose reaped children's CPU time tells what a connection cost it.
+KORVENIX_TEST_POSTGRES_PID=$(head -n 1 "$cluster/data/postmaster.pid")
+export KORVENIX_TEST_POSTGRES_PID
 "$@"

@@ -94,7 +94,8 @@ constexpr std::string_view kHelp =
     "  korvenix-decode --archive postgresql://$USER@localhost/korvenix INPUT...\n"
     "\n"
     "Exit status: 0 success, 1 an input could not be read, an output could not be\n"
-    "written or the TNC never answered, 2 a usage error.\n";
+    "written, the TNC never answered or the archive's server could not be reached (nothing\n"
+    "imported), 2 a usage error.\n";
 
 #ifndef KORVENIX_VERSION
 #error "KORVENIX_VERSION must be defined by the build"
