@@ -82,6 +82,9 @@ std::unique_ptr<ArchiveStorage> OpenPostgresArchive(const std::string& location,
   try {
     auto db = std::make_unique<PgConnection>(location);
     db->Query("SELECT pg_catalog.set_config('search_path', $1, false)", {kPgSchema});
+    // The archive reads in batches of a few thousand rows by an index: starting parallel workers
+    // for each costs more than it brings (three times the time of a batch of the series, measured).
+    db->Query("SELECT pg_catalog.set_config('max_parallel_workers_per_gather', '0', false)");
     if (!options.write) {
       db->Query("SELECT pg_catalog.set_config('default_transaction_read_only', 'on', false)");
     }
