@@ -114,7 +114,7 @@ CREATE TABLE receptions (
   source_id bigint NOT NULL,
   station_id bigint NOT NULL,
   t bigint,
-  time_text text NOT NULL,
+  time_text bytea NOT NULL,
   place bigint NOT NULL);
 CREATE INDEX receptions_by_record ON receptions(record_id);
 CREATE TABLE rollups (

@@ -261,6 +261,7 @@ class PgStorage final : public ArchiveStorage {
       }
       db_->Copy("COPY records(id, frame_hash, frame, t, seq, last_t) FROM STDIN", rows);
       recordsWritten_ += static_cast<std::int64_t>(records.size());
+      KeepStatistics();
     });
   }
 
@@ -300,7 +301,10 @@ class PgStorage final : public ArchiveStorage {
       PgCopyRows rows(PgCopyRows::Format::kText);
       for (const FrameReception& reception : receptions) {
         rows.Int(reception.recordId).Int(reception.sourceId).Int(reception.stationId);
-        rows.OptionalInt(reception.t).Text(reception.timeText).Int(reception.place);
+        // As received, whatever bytes: a log's time field need not be UTF-8.
+        const auto* text = reinterpret_cast<const std::uint8_t*>(reception.timeText.data());
+        rows.OptionalInt(reception.t).Bytes({text, reception.timeText.size()});
+        rows.Int(reception.place);
         rows.EndRow();
       }
       db_->Copy("COPY receptions(record_id, source_id, station_id, t, time_text, place) FROM STDIN",
@@ -403,7 +407,6 @@ class PgStorage final : public ArchiveStorage {
       }
       if (!power.Empty()) db_->Copy("COPY power FROM STDIN", power);
       if (!telemetry.Empty()) db_->Copy("COPY telemetry FROM STDIN", telemetry);
-      KeepStatistics();
     });
   }
 

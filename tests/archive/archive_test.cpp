@@ -156,14 +156,18 @@ TEST_P(Archive, FramesWithoutAUsableTimeAreKeptCountedAndLeftOut) {
   AppendLogLine(untimed, "no time here", pass[2].frame);
   AppendLogLine(untimed, "2016-02-30 10:00:00", pass[3].frame);
   WriteWholeFile(folder_.File("mixed.log"), untimed + log + untimed);
+  // A time field of any bytes (not even UTF-8) is kept as it came.
+  std::string garbled;
+  AppendLogLine(garbled, "\xC3\x28\xFF 16-03-17 \x01", pass[4].frame);
+  WriteWholeFile(folder_.File("mixed.log"), untimed + log + untimed + garbled);
   const ArchiveImportOutcome outcome = ImportFiles({folder_.File("mixed.log")}, "local", true);
-  EXPECT_EQ(outcome.tally.untimed, 4);
+  EXPECT_EQ(outcome.tally.untimed, 5);
   EXPECT_EQ(outcome.tally.newRecords, 8);
   EXPECT_EQ(Read(), DecodedLog(pass));
   auto storage = Open(false);
   EXPECT_EQ(StationTable(*storage),
             "station;frames;only_here;without_time;clock_offset;spread\r\n"
-            "local;12;8;4;;\r\n");
+            "local;13;8;5;;\r\n");
 }
 
 // A record source's records within a time range, numbered from 1 within it.
