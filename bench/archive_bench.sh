@@ -40,7 +40,8 @@ channels=SA2_V,VBATT_V,CHARGE_I,120
 
 # database NAME: a new, empty database on the server; prints its URI.
 database() {
-  psql -qX "$server" -c "DROP DATABASE IF EXISTS $1" -c "CREATE DATABASE $1" >/dev/null
+  psql -qX "$server" -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $1" \
+    -c "CREATE DATABASE $1" >/dev/null
   local authority=${server#*://}
   authority=${authority%%/*}
   echo "${server%%://*}://$authority/$1?${server#*\?}"
@@ -106,7 +107,7 @@ awk -v lines="$lines" \
     printf "  %-28s %9.0f %9.0f %10.0f   x CSV %.1f, x SQLite %.2f\n", "import into PostgreSQL",
       pw, pc, lines * 1000 / pw, pcsv, psql
     printf "  %-28s %9s %9.0f %10.0f   (client and server CPU: %.0f frames/s)\n",
-      "  the server's part", "", ps, lines * 1000 / ps, lines * 1000 / (pc + ps)
+      "  of it the server", "", ps, lines * 1000 / ps, lines * 1000 / (pc + ps)
     printf "  %-28s %9.0f %9.0f\n", "series from SQLite", ssw, ssc
     printf "  %-28s %9.0f %9.0f              x SQLite %.2f\n", "series from PostgreSQL", psw, psc,
       series

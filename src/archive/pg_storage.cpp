@@ -507,23 +507,38 @@ class PgStorage final : public ArchiveStorage {
 
   std::unique_ptr<RowCursor<DecodedRow>> Decoded(RecordSet set, const TimeRange& range,
                                                  std::int64_t skip) override {
-    auto after = std::make_shared<std::optional<TimelineKey>>();
-    return std::make_unique<BatchCursor<DecodedRow>>([this, set, range, skip, after](int limit) {
+    // The place to start from (inclusive at first), found on the first batch.
+    struct Place {
+      std::optional<TimelineKey> key;
+      bool inclusive = false;
+      bool found = false;
+    };
+    auto place = std::make_shared<Place>();
+    return std::make_unique<BatchCursor<DecodedRow>>([this, set, range, skip, place](int limit) {
       return Guarded([&] {
+        if (!place->found) {
+          place->found = true;
+          if (skip > 0) {
+            place->key = KeyAtPlace(set, range, skip);
+            place->inclusive = true;
+            if (!place->key) return std::vector<DecodedRow>{};
+          }
+        }
         PgParams params;
         std::string sql = "SELECT r.id, r.t, r.seq, r.frame_hash, " + SetColumns(set, "d") +
                           " FROM records r JOIN " + std::string(SetTableName(set)) +
                           " d ON d.record_id = r.id WHERE " + RangeCondition(range, params);
-        if (*after) sql += " AND " + KeyCondition(**after, ">", params);
+        if (place->key) {
+          sql += " AND " + KeyCondition(*place->key, place->inclusive ? ">=" : ">", params);
+        }
         sql += kKeyOrder + std::string(" LIMIT ") + std::to_string(limit);
-        if (!*after && skip > 0) sql += " OFFSET " + std::to_string(skip);
         const PgRows rows = db_->Query(sql, params);
         std::vector<DecodedRow> decoded;
         for (int i = 0; i < rows.Count(); ++i) {
           decoded.push_back(
               DecodedRow{rows.Int(i, 0), KeyAt(rows, i, 1), *ReadDerived(rows, i, 4, set)});
         }
-        if (!decoded.empty()) *after = decoded.back().key;
+        if (!decoded.empty()) *place = {decoded.back().key, false, true};
         return decoded;
       });
     });
@@ -715,6 +730,19 @@ class PgStorage final : public ArchiveStorage {
         " power(record_id), telemetry(record_id)");
     *recordsKnown_ += recordsWritten_;
     recordsWritten_ = 0;
+  }
+
+  // The key of the decoded record of the set after skip others of the range; none past the end.
+  // Skipping reads the keys alone, never the wide columns of the records skipped.
+  std::optional<TimelineKey> KeyAtPlace(RecordSet set, const TimeRange& range, std::int64_t skip) {
+    PgParams params;
+    const std::string sql = "SELECT r.t, r.seq, r.frame_hash FROM records r JOIN " +
+                            std::string(SetTableName(set)) + " d ON d.record_id = r.id WHERE " +
+                            RangeCondition(range, params) + kKeyOrder + " LIMIT 1 OFFSET " +
+                            std::to_string(skip);
+    const PgRows rows = db_->Query(sql, params);
+    if (rows.Count() == 0) return std::nullopt;
+    return KeyAt(rows, 0, 0);
   }
 
   static std::vector<ArchiveRecord> ReadRecords(const PgRows& rows) {
