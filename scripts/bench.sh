@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build with benchmarks (the release preset by default), the
-# whole-process comparison with the minimal reference decoder and the window's start to its first
-# paint, and prints the figures.
+# whole-process comparison with the minimal reference decoder, the window's start to its first
+# paint, and the station archive on SQLite and on a throwaway local PostgreSQL, and prints the
+# figures.
 #
 #   scripts/bench.sh [BUILD_DIR]        BENCH_REPETITIONS (default 5) repeats each benchmark;
 #                                       WHOLE_RUNS (default 21) rounds of the whole processes;
-#                                       START_RUNS (default 11) starts of the window.
+#                                       START_RUNS (default 11) starts of the window;
+#                                       ARCHIVE_RUNS (default 5) rounds of archive imports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +15,7 @@ build=${1:-build/release}
 repetitions=${BENCH_REPETITIONS:-5}
 whole_runs=${WHOLE_RUNS:-21}
 start_runs=${START_RUNS:-11}
+archive_runs=${ARCHIVE_RUNS:-5}
 
 benchmarks=("$build/bench/korvenix_bench_core" "$build/bench/korvenix_bench_live")
 if [ -x "$build/bench/korvenix_bench_window" ]; then
@@ -75,3 +78,10 @@ bench/archive_process.sh "$build" "${ARCHIVE_RUNS:-5}"
 
 echo "== window start"
 bench/window_start.sh "$build" "$start_runs"
+
+echo "== station archive"
+# A server as a station runs it: durable (fsync on), Debian's other defaults.
+status=0
+KORVENIX_PG_SETTINGS="-c fsync=on" scripts/with_postgres.sh \
+  bench/archive_bench.sh "$build" "$archive_runs" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

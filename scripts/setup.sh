@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the window, the tests, the benchmarks and the fuzzers
-# need. Quiet when everything is already there.
+# need (PostgreSQL: the client library, and the server that the archive's tests start a throwaway
+# cluster of). Quiet when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -11,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev lld
   direwolf sox
   libsqlite3-dev libsqlitecpp-dev sqlite3 libssl-dev libxxhash-dev
-  postgresql libpq-dev libpqxx-dev
+  postgresql libpq-dev
 )
 
 installed() {

@@ -14,13 +14,12 @@
 #include "decoding/decoder.h"
 #include "sqlite_errors.h"
 #include "sqlite_storage.h"
+#include "storage_sql.h"
 
 namespace korvenix {
 namespace {
 
 constexpr int kBatchRows = 512;
-constexpr char kKeyOrder[] = " ORDER BY r.t, r.seq, r.frame_hash";
-constexpr char kKeyOrderDescending[] = " ORDER BY r.t DESC, r.seq DESC, r.frame_hash DESC";
 
 std::vector<std::uint8_t> BlobOf(const SQLite::Column& column) {
   const auto* bytes = static_cast<const std::uint8_t*>(column.getBlob());
@@ -60,21 +59,6 @@ int BindRange(SQLite::Statement& statement, int index, const TimeRange& range) {
   return index;
 }
 
-// The columns of a set's table after record_id: unit, rtc, the channels.
-std::string SetColumns(RecordSet set, std::string_view alias) {
-  std::string sql = std::string(alias) + ".unit, " + std::string(alias) + ".rtc";
-  const ChannelSpan span = ChannelsOf(set);
-  for (int channel = span.first; channel <= span.last; ++channel) {
-    sql += ", " + std::string(alias) + "." + QuotedName(ChannelColumn(channel));
-  }
-  return sql;
-}
-
-int SetColumnCount(RecordSet set) {
-  const ChannelSpan span = ChannelsOf(set);
-  return 2 + span.last - span.first + 1;
-}
-
 // Reads the set's columns from index first on; none when they are NULL (a LEFT JOIN missed).
 std::optional<DerivedRecord> ReadDerived(const SQLite::Statement& statement, int first,
                                          RecordSet set) {
@@ -94,10 +78,7 @@ std::optional<DerivedRecord> ReadDerived(const SQLite::Statement& statement, int
     const auto raw = statement.getColumn(first + 2 + channel - span.first).getInt64();
     SetRawField(record.fields, ChannelAt(channel), static_cast<std::uint32_t>(raw));
   }
-  if (set == RecordSet::kTelemetry && record.clock) {
-    std::copy(record.clock->begin(), record.clock->end(),
-              record.fields.begin() + (kRtcPosition - kFirstFieldPosition));
-  }
+  RestoreRtcField(record);
   return record;
 }
 
@@ -111,8 +92,6 @@ ArchiveRecord ReadRecord(const SQLite::Statement& statement) {
   record.lastT = statement.getColumn(5).isNull() ? 0 : statement.getColumn(5).getInt64();
   return record;
 }
-
-constexpr char kRecordColumns[] = "r.id, r.frame_hash, r.frame, r.t, r.seq, r.last_t";
 
 // Rows of a query, read a batch at a time: the statement is done with before the caller writes,
 // and the next batch starts after the key of the last row.
@@ -147,7 +126,7 @@ class TimelineCursor final : public RowCursor<TimelineEntry> {
                  (inclusive_ ? ">=" : ">") + " (?, ?, ?)" + kKeyOrder + " LIMIT " +
                  std::to_string(kBatchRows));
     BindKey(query, 1, key_);
-    const int power = 6;
+    const int power = kRecordColumnCount;
     const int telemetry = power + SetColumnCount(RecordSet::kPower);
     while (query.executeStep()) {
       TimelineEntry entry{ReadRecord(query), ReadDerived(query, power, RecordSet::kPower)};
@@ -655,6 +634,23 @@ class SqliteStorage final : public ArchiveStorage {
       BindRange(*query, 1, range);
       return std::unique_ptr<RowCursor<RecordHearing>>(
           std::make_unique<HearingCursor>(std::move(query), path_));
+    });
+  }
+
+  std::unique_ptr<RowCursor<SourceCopy>> CopiesOfSource(std::int64_t sourceId) override {
+    return Guarded([&] {
+      auto query = std::make_unique<SQLite::Statement>(
+          *db_,
+          "SELECT r.frame, c.time_text, c.place FROM receptions c JOIN records r"
+          " ON r.id = c.record_id WHERE c.source_id = ? ORDER BY c.id");
+      query->bind(1, sourceId);
+      return MakeCursor<SourceCopy>(
+          std::move(query),
+          [](const SQLite::Statement& row) {
+            return SourceCopy{BlobOf(row.getColumn(0)), row.getColumn(1).getString(),
+                              row.getColumn(2).getInt64()};
+          },
+          path_);
     });
   }
 

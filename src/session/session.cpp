@@ -135,6 +135,12 @@ ArchiveImportOutcome Session::ImportIntoArchive(const ArchiveImportRequest& requ
   return ImportInputs(*archive_, request);
 }
 
+ArchiveMergeOutcome Session::MergeArchiveInto(const std::string& destination,
+                                              const ArchiveOpenOptions& options) {
+  const auto into = korvenix::OpenArchive(destination, options);
+  return MergeArchive(*archive_, *into);
+}
+
 bool Session::ForgetArchiveSource(std::int64_t sourceId) {
   const auto sources = archive_->Sources();
   const bool known = std::any_of(sources.begin(), sources.end(),

@@ -4,6 +4,10 @@
 # same time or are killed half-way.
 #
 #   archive_cli_test.sh CASE DECODER SOURCE_DIR
+#
+# The case "postgresql" runs against the server that KORVENIX_TEST_POSTGRES names (a URI of a
+# database whose user may create databases; scripts/with_postgres.sh starts a throwaway one), and
+# exits 77 (skipped) without one.
 set -uo pipefail
 
 case_name=$1
@@ -67,6 +71,43 @@ station_log() {
   }' "$examples/sample.log"
 }
 
+# database NAME: creates a database for NAME on the test server and prints its URI.
+database() {
+  local name="$1_$$"
+  psql -qX "$KORVENIX_TEST_POSTGRES" -c "CREATE DATABASE $name" >/dev/null || fail "creating $name"
+  local base=$KORVENIX_TEST_POSTGRES
+  local authority=${base#*://}
+  authority=${authority%%/*}
+  echo "${base%%://*}://$authority/$name?${base#*\?}"
+}
+
+# Four stations at once into ARCHIVE and one after the other into ONE (another archive), from the
+# sample log (as local) and three station logs; the outputs of both must be the same.
+four_writers() {
+  local archive=$1 one=$2
+  station_log 1 0 >east.log
+  station_log -2 2 >west.log
+  station_log 3 1 >north.log
+  local -a imports=("local $examples/sample.log" "east east.log" "west west.log" "north north.log")
+  for import in "${imports[@]}"; do
+    set -- $import
+    "$decoder" --archive "$one" --station "$1" --serverlog "$2" 2>/dev/null ||
+      fail "importing $2 into $one"
+  done
+  local pids=()
+  for import in "${imports[@]}"; do
+    set -- $import
+    "$decoder" --archive "$archive" --station "$1" --serverlog "$2" 2>"$1.err" &
+    pids+=($!)
+  done
+  for i in 0 1 2 3; do
+    wait "${pids[$i]}" || fail "import $i at once failed: $(cat ./*.err)"
+  done
+  outputs "$one" one
+  outputs "$archive" at-once
+  expect_same_outputs one at-once
+}
+
 case $case_name in
   usage_errors)
     printf 'keep\r\n' >out.csv
@@ -85,7 +126,12 @@ archive on an input|--archive out.csv out.csv|--archive out.csv is the input fil
 bad time|--archive a.sqlite --from 17.03.2016|--from needs a UTC time
 to before from|--archive a.sqlite --from 2016-03-17T10:00:00 --to 2016-03-17T09:00:00|--to must come after --from
 forget with inputs|--archive a.sqlite --forget 1 x.log|--forget takes no INPUT
-archive on standard output|--archive -|--archive needs the path of an archive file
+archive on standard output|--archive -|--archive needs the path of an archive file or a postgresql:// URI
+merge with inputs|--archive a.sqlite --merge-into b.sqlite x.log|--merge-into takes no INPUT
+merge with an output|--archive a.sqlite --merge-into b.sqlite --csv c.csv|--merge-into writes no output (--csv)
+merge into itself|--archive a.sqlite --merge-into ./a.sqlite|--archive and --merge-into name the same file
+merge into the same server|--archive postgresql:///x --merge-into postgresql:///x|--merge-into names the archive that --archive names
+merge needs archive|--merge-into b.sqlite|--merge-into needs --archive
 big record without archive|--record 20000 x.log|--record needs a number from 1 to 10000, not '20000'
 TABLE
     [ "$(cat out.csv)" = $'keep\r' ] || fail "out.csv was changed"
@@ -218,6 +264,109 @@ TABLE
     done
     expect_same table.csv copy-table.csv
     [ ! -s empty.sqlite ] || fail "empty.sqlite was written"
+    ;;
+
+  merge)
+    # A station's local archive merged into a shared one: as if every import were made there;
+    # merging again adds nothing.
+    station_log 1 0 >east.log
+    station_log -2 2 >west.log
+    "$decoder" --archive one.sqlite --serverlog "$examples/sample.log" 2>/dev/null
+    "$decoder" --archive one.sqlite --station east --serverlog east.log 2>/dev/null
+    "$decoder" --archive one.sqlite --station west --serverlog west.log 2>/dev/null
+    "$decoder" --archive local.sqlite --serverlog "$examples/sample.log" 2>/dev/null
+    "$decoder" --archive local.sqlite --station east --serverlog east.log 2>/dev/null
+    "$decoder" --archive shared.sqlite --station west --serverlog west.log 2>/dev/null
+    run --archive local.sqlite --merge-into shared.sqlite
+    expect_code 0
+    expect_err_has "merged 2 imports ("
+    expect_err_has ") into shared.sqlite: "
+    outputs one.sqlite one
+    outputs shared.sqlite shared
+    expect_same_outputs one shared
+    run --archive local.sqlite --merge-into shared.sqlite
+    expect_code 0
+    expect_err_has "merged 0 imports (0 frames)"
+    expect_err_has "already; left out"
+    outputs shared.sqlite again
+    expect_same_outputs one again
+    ;;
+
+  postgresql)
+    # The archive on a server: byte for byte the outputs of a file, writers at once, merges both
+    # ways, and the faults of a server.
+    [ -n "${KORVENIX_TEST_POSTGRES:-}" ] || { echo "no PostgreSQL server: skipped"; exit 77; }
+    server=$(database reads)
+    range=(--from '2016-03-17 09:10:00' --to 2016-03-17T09:20:00)
+    for archive in a.sqlite "$server"; do
+      [ "$archive" = a.sqlite ] && name=file || name=server
+      "$decoder" --archive "$archive" --serverlog "$examples/sample.log" 2>/dev/null ||
+        fail "import into $archive"
+      station_log 2 0 >north.log
+      "$decoder" --archive "$archive" --station north --serverlog north.log 2>/dev/null
+      "$decoder" --archive "$archive" "${range[@]}" --csv "$name.csv" --records "$name.records" \
+        --dump "$name.dump" --tlm "$name.tlm" --record 3 --channels SA2_V,120 \
+        --series "$name.series" --passes "$name.passes" --stations "$name.stations" 2>/dev/null ||
+        fail "reading $archive"
+    done
+    for kind in csv records dump tlm series passes stations; do
+      expect_same "file.$kind" "server.$kind"
+    done
+
+    # At once into the server, one after the other into a file.
+    four_writers "$(database at_once)" one.sqlite
+
+    # A station's SQLite archive merged into the server and the server's into a new file.
+    shared=$(database shared)
+    run --archive one.sqlite --merge-into "$shared"
+    expect_code 0
+    expect_err_has "merged 4 imports"
+    outputs "$shared" merged
+    expect_same_outputs one merged
+    run --archive one.sqlite --merge-into "$shared"
+    expect_err_has "merged 0 imports (0 frames)"
+    run --archive "$shared" --merge-into back.sqlite
+    expect_code 0
+    outputs back.sqlite back
+    expect_same_outputs one back
+
+    # Another writer holds the archive: the import waits, says so and gives up.
+    station_log 5 1 >late.log
+    psql -qX "$shared" -c "BEGIN; SELECT pg_advisory_xact_lock(1264998450, hashtext('korvenix'));
+      SELECT pg_sleep(4); COMMIT" >/dev/null &
+    until [ "$(psql -qAtX "$shared" -c "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'
+      AND granted")" = 1 ]; do sleep 0.1; done
+    run --archive "$shared" --station late --serverlog late.log --wait 0.5
+    expect_code 1
+    expect_err_has "another writer holds the archive; waiting for it (at most 0.5 s)"
+    expect_err_has "gave up, nothing changed"
+    wait
+
+    # No server, a wrong password: said so, nothing imported, and no password shown.
+    socket_query=${KORVENIX_TEST_POSTGRES#*\?}
+    for archive in "postgresql://ops:topsecret1@/x?host=/nonexistent-korvenix&port=5432" \
+      "postgresql://ops:topsecret2@/$(basename "${shared%%\?*}")?${socket_query/user=postgres/user=ops}"; do
+      run --archive "$archive" --serverlog "$examples/sample.log"
+      expect_code 1
+      expect_err_has "cannot be reached or refused the login"
+      expect_err_has "nothing imported, the archive is as it was"
+      ! grep -q topsecret "$work/stderr" || fail "a password was shown: $err"
+    done
+
+    # The server's connection is cut in the middle of an import: rolled back, said so.
+    outputs "$shared" before
+    "$samplegen" --power 300000 --telemetry 100000 --seed 9 --format log big.log
+    "$decoder" --archive "$shared" --station big --serverlog big.log 2>cut.err &
+    sleep 3
+    psql -qX "$shared" -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity
+      WHERE application_name = 'korvenix'" >/dev/null
+    wait $!
+    code=$?
+    err=$(cat cut.err)
+    expect_code 1
+    grep -qF "nothing imported, the archive is as it was" cut.err || fail "cut: $err"
+    outputs "$shared" after
+    expect_same_outputs before after
     ;;
 
   *)

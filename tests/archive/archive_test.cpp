@@ -1,10 +1,11 @@
-// The archive's rules on real SQLite files: copies of a frame from several stations are one
-// record, whatever order the stations' logs are imported in, and the archive's outputs are always
-// those of its records' frames decoded in time order.
+// The archive's rules on real SQLite files and real PostgreSQL databases: copies of a frame from
+// several stations are one record, whatever order the stations' logs are imported in, and the
+// archive's outputs are always those of its records' frames decoded in time order.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "archive/archive_import.h"
 #include "archive/archive_tables.h"
@@ -35,9 +36,7 @@ std::vector<Copy> WithShortFrames(std::vector<Copy> copies,
 using Archive = ArchiveFixture;
 
 INSTANTIATE_TEST_SUITE_P(Backends, Archive, ::testing::ValuesIn(ArchiveBackends()),
-                         [](const ::testing::TestParamInfo<std::string>& backend) {
-                           return backend.param;
-                         });
+                         [](const auto& instance) { return instance.param; });
 
 TEST_P(Archive, ReadsBackAsTheLogItWasImportedFrom) {
   const auto pass = PassCopies(30, 10, 7);
@@ -157,14 +156,18 @@ TEST_P(Archive, FramesWithoutAUsableTimeAreKeptCountedAndLeftOut) {
   AppendLogLine(untimed, "no time here", pass[2].frame);
   AppendLogLine(untimed, "2016-02-30 10:00:00", pass[3].frame);
   WriteWholeFile(folder_.File("mixed.log"), untimed + log + untimed);
+  // A time field of any bytes (not even UTF-8) is kept as it came.
+  std::string garbled;
+  AppendLogLine(garbled, "\xC3\x28\xFF 16-03-17 \x01", pass[4].frame);
+  WriteWholeFile(folder_.File("mixed.log"), untimed + log + untimed + garbled);
   const ArchiveImportOutcome outcome = ImportFiles({folder_.File("mixed.log")}, "local", true);
-  EXPECT_EQ(outcome.tally.untimed, 4);
+  EXPECT_EQ(outcome.tally.untimed, 5);
   EXPECT_EQ(outcome.tally.newRecords, 8);
   EXPECT_EQ(Read(), DecodedLog(pass));
   auto storage = Open(false);
   EXPECT_EQ(StationTable(*storage),
             "station;frames;only_here;without_time;clock_offset;spread\r\n"
-            "local;12;8;4;;\r\n");
+            "local;13;8;5;;\r\n");
 }
 
 // A record source's records within a time range, numbered from 1 within it.
@@ -289,6 +292,47 @@ TEST_P(Archive, ForgettingABridgingCopySplitsTheRecord) {
   EXPECT_EQ(storage->CountDecoded(RecordSet::kPower, {}), 2);
   EXPECT_EQ(ArchiveOutputs(*storage),
             DecodedLog({{frame.t, frame.frame}, {frame.t + 50, frame.frame}}));
+}
+
+// Four stations import at the same moment, each with a connection of its own: nothing is lost or
+// doubled, and the archive ends as after the same imports one after the other.
+TEST_P(Archive, FourStationsImportingAtOnceEndAsOneAfterTheOther) {
+  const auto sent = WithShortFrames(PassCopies(60, 20, 13), {7, 30, 31});
+  const std::vector<std::vector<Copy>> stations = {
+      Heard(sent, 0, [](std::size_t i) { return i % 4 != 0; }),
+      Heard(sent, 2, [](std::size_t i) { return i % 3 != 1; }),
+      Heard(sent, -1, [](std::size_t i) { return i > 20; }),
+      // 43 s late: more than 30 s after every other copy, so records of its own
+      Heard(sent, 43, [](std::size_t i) { return i % 2 == 0; }),
+  };
+  const std::vector<std::string> names = {"alpha", "bravo", "charlie", "delta"};
+  std::vector<std::string> logs;
+  std::int64_t copies = 0;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    logs.push_back(folder_.File(names[i] + ".log"));
+    WriteWholeFile(logs.back(), LogOf(stations[i]));
+    copies += static_cast<std::int64_t>(stations[i].size());
+  }
+  Open();  // the empty archive, before the writers race
+  std::vector<std::thread> writers;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    writers.emplace_back([&, i] { ImportFiles({logs[i]}, names[i], true); });
+  }
+  for (std::thread& writer : writers) writer.join();
+  const Outputs atOnce = Read();
+  auto storage = Open(false);
+  const std::string passes = PassTable(*storage);
+  const std::string stationTable = StationTable(*storage);
+  EXPECT_EQ(storage->CountAll().receptions, copies);
+  storage.reset();
+
+  archiveName_ = "one-after-the-other";
+  for (std::size_t i = 0; i < stations.size(); ++i) ImportFiles({logs[i]}, names[i], true);
+  EXPECT_EQ(Read(), atOnce);
+  storage = Open(false);
+  EXPECT_EQ(PassTable(*storage), passes);
+  EXPECT_EQ(StationTable(*storage), stationTable);
+  EXPECT_EQ(atOnce, DecodedLog(ExpectedTimeline(stations)));
 }
 
 TEST_P(Archive, CapturesAreArchivedAsTheirFrames) {

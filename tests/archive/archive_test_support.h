@@ -1,5 +1,6 @@
 #pragma once
-// Archives on real SQLite files in a temporary folder, the satellites' packets as stations
+// Archives on real SQLite files in a temporary folder and in real databases of a PostgreSQL
+// server, the satellites' packets as stations
 // receive them, and what decoding gives: the outputs of an archive's range beside those of a
 // server log holding the expected records' frames in time order, read by a store without a
 // capacity.
@@ -23,6 +24,7 @@
 #include "export/dump_text.h"
 #include "export/record_list.h"
 #include "export/series_csv.h"
+#include "postgres_test_server.h"
 #include "session/session.h"
 #include "support/temp_folder.h"
 #include "tools/sample_generator.h"
@@ -167,15 +169,31 @@ class ArchiveTestBase {
   int logs_ = 0;
 };
 
-// The back ends every rule of the archive is checked on.
+// The back ends every rule of the archive is checked on; "postgresql" is skipped without a
+// server (postgres_test_server.h).
 inline std::vector<std::string> ArchiveBackends() {
-  return {"sqlite"};
+  return {"sqlite", "postgresql"};
+}
+
+// Where an archive called name of a back end lives: a file in the folder, or a fresh database.
+inline std::string ArchiveLocation(const std::string& backend, const std::string& name,
+                                   const TempFolder& folder, PostgresTestServer& server) {
+  if (backend == "postgresql") return server.Database(name);
+  return folder.File(name + ".sqlite");
 }
 
 // An archive on each back end: the same table of cases runs on every one.
 class ArchiveFixture : public ArchiveTestBase, public ::testing::TestWithParam<std::string> {
  protected:
-  std::string ArchivePath() const override { return folder_.File(archiveName_ + ".sqlite"); }
+  void SetUp() override {
+    if (GetParam() == "postgresql" && !PostgresTestServer::BaseUri())
+      GTEST_SKIP() << kNoServerReason;
+  }
+  std::string ArchivePath() const override {
+    return ArchiveLocation(GetParam(), archiveName_, folder_, server_);
+  }
+
+  mutable PostgresTestServer server_;
 };
 
 // An archive file of SQLite, for what only a file can show (permissions, damaged bytes).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archive/open_archive.h"
 #include "batch_decode.h"
 #include "io/message_text.h"
 #include "io/stop_signals.h"
@@ -17,14 +18,19 @@ std::string Escaped(std::string_view text) {
   return EscapeControlCharacters(std::string(text));
 }
 
-ArchiveOpenOptions OpenOptions(const DecodeOptions& options, std::ostream& err) {
+// The archive as messages name it: a URI without its password.
+std::string Named(const std::string& location) {
+  return Escaped(ArchiveLocationName(location));
+}
+
+ArchiveOpenOptions OpenOptions(const DecodeOptions& options, const std::string& location,
+                               bool write, std::ostream& err) {
   ArchiveOpenOptions open;
-  open.write = !options.inputs.empty() || options.forget.has_value();
+  open.write = write;
   const double seconds = options.waitSeconds.value_or(kDefaultWaitSeconds);
   open.wait = std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
-  open.onWait = [&err, &options, seconds](const std::string& what) {
-    err << kProgram << Escaped(options.archivePath) << ": " << what << " (at most " << seconds
-        << " s)" << std::endl;
+  open.onWait = [&err, name = Named(location), seconds](const std::string& what) {
+    err << kProgram << name << ": " << what << " (at most " << seconds << " s)" << std::endl;
   };
   open.stopRequested = [] { return StopSignalReceived() != 0; };
   return open;
@@ -103,19 +109,55 @@ bool WriteArchiveTables(const Session& session, const DecodeOptions& options, st
   return ok;
 }
 
+void ReportMerge(const ArchiveMergeOutcome& outcome, const DecodeOptions& options,
+                 std::ostream& err) {
+  for (const SourceInfo& source : outcome.alreadyThere) {
+    err << kProgram << Named(options.mergeInto) << " has import " << source.id << " ("
+        << Escaped(source.path) << " by station " << Escaped(source.station) << " on "
+        << source.importedAt << " UTC) already; left out\n";
+  }
+  const ImportTally& tally = outcome.tally;
+  err << kProgram << "merged " << outcome.sources << " imports (" << tally.copies
+      << " frames) into " << Named(options.mergeInto) << ": " << tally.newRecords
+      << " new records, " << tally.copiesOfKnown << " copies of records already there, "
+      << tally.repeats << " repeated copies, " << tally.untimed
+      << " frames without a usable time\n";
+}
+
+// What an error that ends the run leaves undone, for its message.
+struct Undone {
+  const char* what = nullptr;  // "nothing imported"; none: nothing was being written
+};
+
 int Run(Session& session, const DecodeOptions& options, const std::string& importedAt,
-        std::ostream& err) {
-  session.OpenArchive(options.archivePath, OpenOptions(options, err));
+        Undone& undone, std::ostream& err) {
+  const bool write = !options.inputs.empty() || options.forget.has_value();
+  // From the opening on: a server that cannot be reached says so with what was not done.
+  undone.what = !options.mergeInto.empty() ? "nothing merged"
+                : options.forget           ? "nothing removed"
+                : write                    ? "nothing imported"
+                                           : nullptr;
+  session.OpenArchive(options.archivePath, OpenOptions(options, options.archivePath, write, err));
+  if (!options.mergeInto.empty()) {
+    const ArchiveMergeOutcome outcome = session.MergeArchiveInto(
+        options.mergeInto, OpenOptions(options, options.mergeInto, true, err));
+    undone.what = nullptr;
+    ReportMerge(outcome, options, err);
+    if (const int signal = StopSignalReceived()) return StoppedBySignal(signal, err);
+    return kExitSuccess;
+  }
   if (options.forget) {
     if (!session.ForgetArchiveSource(*options.forget)) {
-      err << kProgram << Escaped(options.archivePath) << ": no source " << *options.forget
+      err << kProgram << Named(options.archivePath) << ": no source " << *options.forget
           << " (--sources lists them)\n";
       return kExitFileError;
     }
+    undone.what = nullptr;
     err << kProgram << "removed source " << *options.forget << " and what it brought\n";
   }
   if (!options.inputs.empty()) {
     if (const auto status = Import(session, options, importedAt, err)) return *status;
+    undone.what = nullptr;
   }
   session.ReadArchiveRange(TimeRange{options.from, options.to});
   bool ok = WriteArchiveTables(session, options, err);
@@ -131,20 +173,25 @@ int Run(Session& session, const DecodeOptions& options, const std::string& impor
 int RunArchiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostream& err,
                      const std::string& importedAt) {
   Session session(BatchSessionOptions(decimalSeparator));
+  Undone undone;
   try {
-    return Run(session, options, importedAt, err);
+    return Run(session, options, importedAt, undone, err);
   } catch (const ArchiveError& error) {
     if (error.Kind() == ArchiveErrorKind::kInterrupted && StopSignalReceived() != 0) {
-      err << kProgram << "nothing imported\n";
+      err << kProgram << (undone.what != nullptr ? undone.what : "nothing imported") << '\n';
       return StoppedBySignal(StopSignalReceived(), err);
     }
     if (error.Kind() == ArchiveErrorKind::kBusy) {
-      err << kProgram << Escaped(options.archivePath) << ": another writer held the archive for "
+      const std::string& busy = options.mergeInto.empty() ? options.archivePath : options.mergeInto;
+      err << kProgram << Named(busy) << ": another writer held the archive for "
           << "longer than the wait (--wait " << options.waitSeconds.value_or(kDefaultWaitSeconds)
           << " s); gave up, nothing changed\n";
       return kExitFileError;
     }
-    err << kProgram << Escaped(error.what()) << '\n';
+    // The message names the archive without a password (the storage's name).
+    err << kProgram << Escaped(error.what());
+    if (undone.what != nullptr) err << "; " << undone.what << ", the archive is as it was";
+    err << '\n';
     return kExitFileError;
   }
 }

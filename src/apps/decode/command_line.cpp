@@ -20,9 +20,10 @@ constexpr std::string_view kUsage =
     "       korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH]\n"
     "                       [--csv PATH] [--tlm PATH] [--record N] [--dump PATH] [--records PATH]\n"
     "                       [--channels LIST --series PATH]\n"
-    "       korvenix-decode --archive PATH [--station NAME] [--serverlog] [INPUT...]\n"
+    "       korvenix-decode --archive ARCHIVE [--station NAME] [--serverlog] [INPUT...]\n"
     "                       [--from T] [--to T] [--passes PATH] [--stations PATH]\n"
     "                       [--sources PATH] [--forget N] [--wait S] [outputs...]\n"
+    "       korvenix-decode --archive ARCHIVE --merge-into ARCHIVE [--wait S]\n"
     "Try 'korvenix-decode --help' for more.\n";
 
 constexpr std::string_view kHelp =
@@ -32,9 +33,10 @@ constexpr std::string_view kHelp =
     "       korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH]\n"
     "                       [--csv PATH] [--tlm PATH] [--record N] [--dump PATH] [--records PATH]\n"
     "                       [--channels LIST --series PATH]\n"
-    "       korvenix-decode --archive PATH [--station NAME] [--serverlog] [INPUT...]\n"
+    "       korvenix-decode --archive ARCHIVE [--station NAME] [--serverlog] [INPUT...]\n"
     "                       [--from T] [--to T] [--passes PATH] [--stations PATH]\n"
     "                       [--sources PATH] [--forget N] [--wait S] [outputs...]\n"
+    "       korvenix-decode --archive ARCHIVE --merge-into ARCHIVE [--wait S]\n"
     "\n"
     "Decodes KORVENIX-II housekeeping packets from KISS captures (several are read in byte\n"
     "order of their paths into one record store) or from one ground-station server log.\n"
@@ -69,10 +71,15 @@ constexpr std::string_view kHelp =
     "\n"
     "A station archive keeps every frame of many passes and stations as one timeline without\n"
     "duplicates (copies of a frame within 30 s of each other are one record), in one SQLite\n"
-    "file; the outputs then read the archive, as a server log holding its frames in time order\n"
-    "would decode, over any number of records:\n"
-    "  --archive PATH   import INPUT into the archive PATH (created when missing; all or\n"
-    "                   nothing), then write the outputs from it; without INPUT only read it\n"
+    "file or on a PostgreSQL server that many stations import into at once; the outputs then\n"
+    "read the archive, as a server log holding its frames in time order would decode, over any\n"
+    "number of records. An ARCHIVE is a file's path or a connection URI:\n"
+    "  postgresql://USER@HOST:PORT/DATABASE, postgresql:///DATABASE?host=SOCKET-FOLDER, or\n"
+    "  postgresql:///?service=NAME (a service of ~/.pg_service.conf); the password belongs in\n"
+    "  ~/.pgpass or the service file, and is never shown (see docs/archive.md).\n"
+    "  --archive ARCHIVE\n"
+    "                   import INPUT into the archive (created when missing; all or nothing),\n"
+    "                   then write the outputs from it; without INPUT only read it\n"
     "  --station NAME   the station that received the imported frames (default local)\n"
     "  --from T         the first record time to read, UTC YYYY-MM-DDTHH:MM:SS (or with a blank)\n"
     "  --to T           the record time where reading stops (left out)\n"
@@ -81,10 +88,20 @@ constexpr std::string_view kHelp =
     "                   its clock offset against the other stations and the spread of it\n"
     "  --sources PATH   write the imports with their numbers\n"
     "  --forget N       remove import N and what it brought\n"
+    "  --merge-into ARCHIVE\n"
+    "                   copy every import of --archive into ARCHIVE (either kind into either;\n"
+    "                   created when missing), all or nothing, without duplicates; imports it\n"
+    "                   has already are left out, so that merging twice adds nothing\n"
     "  --wait S         wait at most S seconds while another writer holds the archive (600)\n"
     "\n"
+    "A local PostgreSQL for a try: apt install postgresql; then\n"
+    "  sudo -u postgres createuser --pwprompt $USER && sudo -u postgres createdb -O $USER "
+    "korvenix\n"
+    "  korvenix-decode --archive postgresql://$USER@localhost/korvenix INPUT...\n"
+    "\n"
     "Exit status: 0 success, 1 an input could not be read, an output could not be\n"
-    "written or the TNC never answered, 2 a usage error.\n";
+    "written, the TNC never answered or the archive's server could not be reached (nothing\n"
+    "imported), 2 a usage error.\n";
 
 #ifndef KORVENIX_VERSION
 #error "KORVENIX_VERSION must be defined by the build"
@@ -116,8 +133,18 @@ std::string RecordContradiction(DecodeOptions& options) {
 }
 
 std::string ReadArchive(DecodeOptions& options, std::string_view value) {
-  if (value.empty() || value == "-") return "--archive needs the path of an archive file";
+  if (value.empty() || value == "-") {
+    return "--archive needs the path of an archive file or a postgresql:// URI";
+  }
   options.archivePath = value;
+  return {};
+}
+
+std::string ReadMergeInto(DecodeOptions& options, std::string_view value) {
+  if (value.empty() || value == "-") {
+    return "--merge-into needs the path of an archive file or a postgresql:// URI";
+  }
+  options.mergeInto = value;
   return {};
 }
 
@@ -209,9 +236,16 @@ struct ValueOption {
   std::string (*read)(DecodeOptions& options, std::string_view value);
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--record", ReadRecord},     {"--archive", ReadArchive}, {"--station", ReadStation},
-    {"--from", ReadFrom},         {"--to", ReadTo},           {"--forget", ReadForget},
-    {"--wait", ReadWait},         {"--tnc", ReadTnc},         {"--duration", ReadDuration},
+    {"--record", ReadRecord},
+    {"--archive", ReadArchive},
+    {"--station", ReadStation},
+    {"--from", ReadFrom},
+    {"--to", ReadTo},
+    {"--forget", ReadForget},
+    {"--merge-into", ReadMergeInto},
+    {"--wait", ReadWait},
+    {"--tnc", ReadTnc},
+    {"--duration", ReadDuration},
     {"--channels", ReadChannels},
 };
 
@@ -222,11 +256,32 @@ const ValueOption* FindValueOption(std::string_view name) {
   return nullptr;
 }
 
+// A merge does nothing else: it reads no INPUT and writes no output.
+std::string MergeContradiction(const DecodeOptions& options,
+                               const std::set<std::string_view>& given) {
+  if (!options.inputs.empty() || options.tnc || options.forget || options.serverLog) {
+    return "--merge-into takes no INPUT, --serverlog, --tnc or --forget";
+  }
+  for (const std::string_view name : {"--station", "--from", "--to"}) {
+    if (given.contains(name)) return "--merge-into takes no " + std::string(name);
+  }
+  if (options.mergeInto == options.archivePath) {
+    return "--merge-into names the archive that --archive names";
+  }
+  for (const OutputOption& output : kOutputOptions) {
+    if (!(options.*output.path).empty()) {
+      return "--merge-into writes no output (" + std::string(output.name) + ")";
+    }
+  }
+  return {};
+}
+
 // The options that only an archive gives a meaning.
 std::string ArchiveContradiction(const DecodeOptions& options,
                                  const std::set<std::string_view>& given) {
   if (options.archivePath.empty()) {
-    for (const std::string_view name : {"--station", "--from", "--to", "--forget", "--wait"}) {
+    for (const std::string_view name :
+         {"--station", "--from", "--to", "--forget", "--wait", "--merge-into"}) {
       if (given.contains(name)) return std::string(name) + " needs --archive";
     }
     for (const auto& [name, path] : {std::pair{"--passes", &options.passesPath},
@@ -242,6 +297,7 @@ std::string ArchiveContradiction(const DecodeOptions& options,
   if (options.forget && (!options.inputs.empty() || options.tnc)) {
     return "--forget takes no INPUT and no --tnc";
   }
+  if (!options.mergeInto.empty()) return MergeContradiction(options, given);
   const bool readsArchive = options.from || options.to || !options.passesPath.empty() ||
                             !options.stationsPath.empty() || !options.sourcesPath.empty();
   if (options.tnc && readsArchive) {

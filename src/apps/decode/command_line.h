@@ -4,9 +4,12 @@
 //   korvenix-decode [--serverlog] [--csv PATH] [--tlm PATH] [--record N] [--dump PATH]
 //                   [--records PATH] [--channels LIST --series PATH] INPUT...
 //   korvenix-decode --tnc HOST:PORT [--duration SECONDS] [--save-capture PATH] [outputs...]
-//   korvenix-decode --archive PATH [--station NAME] [--serverlog] [INPUT...] [--from T] [--to T]
-//                   [--passes PATH] [--stations PATH] [--sources PATH] [--forget SOURCE]
+//   korvenix-decode --archive ARCHIVE [--station NAME] [--serverlog] [INPUT...] [--from T]
+//                   [--to T] [--passes PATH] [--stations PATH] [--sources PATH] [--forget SOURCE]
 //                   [--wait SECONDS] [outputs...]
+//   korvenix-decode --archive ARCHIVE --merge-into ARCHIVE [--wait SECONDS]
+//
+// An ARCHIVE is the path of a SQLite file or a PostgreSQL URI (archive/open_archive.h).
 //
 // Options and inputs may come in any order; "--opt=VALUE" works as well as "--opt VALUE", and
 // "--" ends the options, so that an input may begin with "-".
@@ -40,7 +43,7 @@ struct DecodeOptions {
   std::vector<std::string> inputs;  // in the order given
 
   // The station archive: imports INPUT into it, and the outputs read it.
-  std::string archivePath;             // --archive; empty: none
+  std::string archivePath;             // --archive (a path or a URI); empty: none
   std::string station = "local";       // --station: who received the imported frames
   std::optional<std::int64_t> from;    // --from: UTC seconds, the first included
   std::optional<std::int64_t> to;      // --to: UTC seconds, the first left out
@@ -49,6 +52,7 @@ struct DecodeOptions {
   std::string sourcesPath;             // --sources; empty: not written
   std::optional<std::int64_t> forget;  // --forget: the source to remove
   std::optional<double> waitSeconds;   // --wait: for another writer (default 600)
+  std::string mergeInto;               // --merge-into: the archive to copy --archive into
 
   std::optional<TncAddress> tnc;                          // --tnc: decode live from this TNC
   std::optional<std::chrono::duration<double>> duration;  // of a live run; none: until it ends

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "archive/open_archive.h"
 #include "io/path_identity.h"
 
 namespace korvenix {
@@ -14,10 +15,14 @@ struct NamedPath {
   std::string path;
 };
 
-// The outputs, and the archive, which is written as much as read.
+// The outputs, and the archives' files, which are written as much as read (a server's archive is
+// no file).
 std::vector<NamedPath> Outputs(const DecodeOptions& options) {
   std::vector<NamedPath> outputs;
-  if (!options.archivePath.empty()) outputs.push_back({"--archive", options.archivePath});
+  for (const auto& [name, location] : {std::pair{"--archive", &options.archivePath},
+                                       std::pair{"--merge-into", &options.mergeInto}}) {
+    if (!location->empty() && !IsServerLocation(*location)) outputs.push_back({name, *location});
+  }
   for (const OutputOption& output : kOutputOptions) {
     const std::string& path = options.*output.path;
     if (!path.empty()) outputs.push_back({std::string(output.name), path});

@@ -136,6 +136,13 @@ class ArchiveStorage {
   virtual std::unique_ptr<RowCursor<DecodedFrame>> DecodedFrames(const TimeRange& range) = 0;
   // Every record of the range with its copies, in timeline order.
   virtual std::unique_ptr<RowCursor<RecordHearing>> Hearings(const TimeRange& range) = 0;
+  // The copies that a source brought, in the order it brought them: what merging archives copies.
+  struct SourceCopy {
+    std::vector<std::uint8_t> frame;
+    std::string timeText;
+    std::int64_t place = 0;
+  };
+  virtual std::unique_ptr<RowCursor<SourceCopy>> CopiesOfSource(std::int64_t sourceId) = 0;
   virtual std::vector<UntimedTally> UntimedTallies() = 0;
   // Station names by id.
   virtual std::vector<std::pair<std::int64_t, std::string>> Stations() = 0;

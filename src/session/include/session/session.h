@@ -25,6 +25,7 @@
 #include "archive/archive_recorder.h"
 #include "archive/archive_records.h"
 #include "archive/import_inputs.h"
+#include "archive/merge_archives.h"
 #include "archive/sqlite_archive.h"
 #include "capture/load_result.h"
 #include "decoding/decoder.h"
@@ -182,6 +183,10 @@ class Session {
   bool HasArchive() const { return archive_ != nullptr; }
   // Imports the inputs into the open archive, all or nothing.
   ArchiveImportOutcome ImportIntoArchive(const ArchiveImportRequest& request);
+  // Copies every reception of the open archive into the archive at destination (created when
+  // missing), all or nothing, de-duplicated as an import is.
+  ArchiveMergeOutcome MergeArchiveInto(const std::string& destination,
+                                       const ArchiveOpenOptions& options);
   // Removes what the source (by its number in the source list) brought; false: no such source.
   bool ForgetArchiveSource(std::int64_t sourceId);
   // Loads the archive's records within range into the store, as an open command loads a file:
