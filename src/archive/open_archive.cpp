@@ -1,7 +1,7 @@
 #include "archive/open_archive.h"
 
 #include "archive/postgres_archive.h"
-#include "server_location.h"
+#include "archive/server_location.h"
 
 namespace korvenix {
 

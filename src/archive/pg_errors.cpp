@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "pg_schema.h"
-#include "server_location.h"
+#include "archive/server_location.h"
 
 namespace korvenix {
 namespace {

@@ -8,7 +8,7 @@
 #include "pg_errors.h"
 #include "pg_schema.h"
 #include "pg_storage.h"
-#include "server_location.h"
+#include "archive/server_location.h"
 
 namespace korvenix {
 namespace {

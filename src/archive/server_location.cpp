@@ -1,4 +1,4 @@
-#include "server_location.h"
+#include "archive/server_location.h"
 
 #include <cctype>
 
@@ -49,10 +49,6 @@ std::vector<std::string_view> Parameters(std::string_view query) {
   return parameters;
 }
 
-bool IsPassword(std::string_view parameter) {
-  return parameter.starts_with("password=");
-}
-
 std::string PercentDecoded(std::string_view text) {
   std::string decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -66,6 +62,16 @@ std::string PercentDecoded(std::string_view text) {
     }
   }
   return decoded;
+}
+
+// libpq percent-decodes a parameter's name as well as its value: "%70assword" is a password.
+bool IsPassword(std::string_view parameter) {
+  return PercentDecoded(parameter.substr(0, parameter.find('='))) == "password";
+}
+
+std::string_view ValueOf(std::string_view parameter) {
+  const std::size_t equals = parameter.find('=');
+  return equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
 }
 
 }  // namespace
@@ -101,7 +107,7 @@ std::vector<std::string> PasswordsIn(std::string_view uri) {
     add(parts.userinfo.substr(colon + 1));
   }
   for (const std::string_view parameter : Parameters(parts.query)) {
-    if (IsPassword(parameter)) add(parameter.substr(std::string_view("password=").size()));
+    if (IsPassword(parameter)) add(ValueOf(parameter));
   }
   return secrets;
 }

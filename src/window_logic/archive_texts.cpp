@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "archive/open_archive.h"
+#include "archive/server_location.h"
 #include "archive/sqlite_archive.h"
 #include "capture/utc_time.h"
 #include "io/message_text.h"
@@ -28,110 +29,6 @@ bool IsServiceName(std::string_view text) {
   });
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%70assword" is "password" to libpq as well.
-std::string PercentDecoded(std::string_view text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
-
-// A server URI in its parts: "scheme://" user part "@" hosts, then path, query and fragment.
-struct ServerUri {
-  std::string_view scheme;    // "postgresql://"
-  std::string_view user;      // before the password; empty without a user part
-  std::string_view password;  // without ":"; empty without one
-  bool hasUserPart = false;
-  std::string_view hosts;
-  std::string_view path;      // from "/" to "?" or "#"
-  std::string_view query;     // without "?"
-  std::string_view fragment;  // with "#"
-};
-
-ServerUri SplitServerUri(std::string_view location) {
-  ServerUri uri;
-  const std::size_t schemeEnd = location.find("://") + 3;
-  uri.scheme = location.substr(0, schemeEnd);
-  std::string_view rest = location.substr(schemeEnd);
-  const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
-  std::string_view authority = rest.substr(0, authorityEnd);
-  rest.remove_prefix(authorityEnd);
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    uri.hasUserPart = true;
-    const std::string_view userPart = authority.substr(0, at);
-    const std::size_t colon = userPart.find(':');
-    uri.user = userPart.substr(0, colon);
-    if (colon != std::string_view::npos) uri.password = userPart.substr(colon + 1);
-    authority.remove_prefix(at + 1);
-  }
-  uri.hosts = authority;
-  const std::size_t hash = std::min(rest.find('#'), rest.size());
-  uri.fragment = rest.substr(hash);
-  rest = rest.substr(0, hash);
-  const std::size_t question = std::min(rest.find('?'), rest.size());
-  uri.path = rest.substr(0, question);
-  if (question < rest.size()) uri.query = rest.substr(question + 1);
-  return uri;
-}
-
-std::vector<std::string_view> QueryParameters(std::string_view query) {
-  std::vector<std::string_view> parameters;
-  while (!query.empty()) {
-    const std::size_t amp = std::min(query.find('&'), query.size());
-    parameters.push_back(query.substr(0, amp));
-    query.remove_prefix(std::min(amp + 1, query.size()));
-  }
-  return parameters;
-}
-
-bool IsPasswordParameter(std::string_view parameter) {
-  return PercentDecoded(parameter.substr(0, parameter.find('='))) == "password";
-}
-
-// Every password the location holds, as written and decoded: none of them may be shown.
-std::vector<std::string> PasswordsOf(std::string_view location) {
-  std::vector<std::string> passwords;
-  if (!IsServerLocation(location)) return passwords;
-  const ServerUri uri = SplitServerUri(location);
-  std::vector<std::string_view> written{uri.password};
-  for (const std::string_view parameter : QueryParameters(uri.query)) {
-    const std::size_t equals = parameter.find('=');
-    if (IsPasswordParameter(parameter) && equals != std::string_view::npos) {
-      written.push_back(parameter.substr(equals + 1));
-    }
-  }
-  for (const std::string_view password : written) {
-    if (password.empty()) continue;
-    passwords.emplace_back(password);
-    passwords.push_back(PercentDecoded(password));
-  }
-  return passwords;
-}
-
-std::string WithoutPasswords(std::string text, const std::vector<std::string>& passwords) {
-  for (const std::string& password : passwords) {
-    for (std::size_t at = text.find(password); at != std::string::npos;
-         at = text.find(password, at)) {
-      text.replace(at, password.size(), "***");
-    }
-  }
-  return text;
-}
-
 std::string Plural(std::int64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -149,24 +46,7 @@ std::string ArchiveLocationOf(std::string_view typed) {
 }
 
 std::string LocationWithoutPassword(std::string_view location) {
-  if (!IsServerLocation(location)) return std::string(location);
-  const ServerUri uri = SplitServerUri(location);
-  std::string shown(uri.scheme);
-  if (uri.hasUserPart) {
-    shown += uri.user;
-    shown += '@';
-  }
-  shown += uri.hosts;
-  shown += uri.path;
-  std::string query;
-  for (const std::string_view parameter : QueryParameters(uri.query)) {
-    if (IsPasswordParameter(parameter)) continue;
-    if (!query.empty()) query += '&';
-    query += parameter;
-  }
-  if (!query.empty()) shown += "?" + query;
-  shown += uri.fragment;
-  return shown;
+  return ArchiveLocationName(location);
 }
 
 std::string ShownLocation(std::string_view location) {
@@ -253,7 +133,7 @@ std::string ArchiveFaultText(std::string_view location, std::string_view why) {
   const std::string shown = LocationWithoutPassword(location);
   const bool named = why.starts_with(std::string(location) + ": ") || why.starts_with(shown + ": ");
   std::string text = named ? std::string(why) : shown + ": " + std::string(why);
-  return StatusText(WithoutPasswords(std::move(text), PasswordsOf(location)));
+  return StatusText(Blotted(std::move(text), PasswordsIn(location)));
 }
 
 }  // namespace korvenix

@@ -286,14 +286,17 @@ class ArchiveWindowTest : public QObject {
   }
 
   void aServerUriShowsWhyAndNeverItsPassword() {
-    const QString uri = "postgresql://kim:s3cret@localhost:5432/korvenix";
+    // A socket folder where no server listens: the failure is immediate and always the same.
+    const QString uri = "postgresql://kim:s3cret@%2Fnonexistent-korvenix-socket/korvenix";
     form->OpenFiles({uri});
     ArchiveDialog* dialog = commands->Dialog();
     QVERIFY(dialog != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsReadingPasses(), kWaitMs);
     const QString state = Label(*dialog, "ArchiveState");
-    QCOMPARE(state, QString("postgresql://kim@localhost:5432/korvenix: archives on a server are "
-                            "not supported by this build"));
+    QVERIFY2(state.startsWith("postgresql://kim@%2Fnonexistent-korvenix-socket/korvenix: the "
+                              "server cannot be reached"),
+             qPrintable(state));
+    QVERIFY(!state.contains("s3cret"));
     QVERIFY(!testing::Find<QPushButton>(*dialog, "ArchiveLoad")->isEnabled());
 
     // A service name typed into the field is a server too.
@@ -310,7 +313,7 @@ class ArchiveWindowTest : public QObject {
     settings.sync();
     QVERIFY(!ReadFile(settings.fileName()).isEmpty());
     QVERIFY(!ReadFile(settings.fileName()).contains("s3cret"));
-    QVERIFY(ReadFile(settings.fileName()).contains("kim@localhost"));
+    QVERIFY(ReadFile(settings.fileName()).contains("kim@%2Fnonexistent-korvenix-socket"));
   }
 
  private:
