@@ -1,4 +1,5 @@
 #include "window/channel_limits.h"
+#include "window/qt_text.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,10 +14,9 @@ std::vector<std::string> LimitsFilePaths(const QString& programFolder) {
   // ~/.config/korvenix, beside the settings; AppConfigLocation would add the organisation's
   // folder as well (~/.config/korvenix/korvenix).
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  std::vector<std::string> paths{(programFolder + "/limits.ini").toStdString()};
+  std::vector<std::string> paths{Utf8(programFolder + "/limits.ini")};
   if (!config.isEmpty()) {
-    paths.push_back(
-        (config + "/" + QCoreApplication::applicationName() + "/limits.ini").toStdString());
+    paths.push_back(Utf8(config + "/" + QCoreApplication::applicationName() + "/limits.ini"));
   }
   return paths;
 }
