@@ -124,12 +124,15 @@ TEST_F(SessionTest, ExportsAndSavesNeverReplaceAFileOfTheLoad) {
   WriteWholeFile(folder.File("pass.csv"), CaptureText({1, 0, 1}));
   WriteWholeFile(folder.File("other.kss"), CaptureText({1, 0, 1}));
   session.OpenCaptures({folder.File("pass.csv"), folder.File("other.kss")});
-  const ExportTarget csv = session.ExportPathFor("csv");  // other.csv, beside the last input
-  EXPECT_TRUE(csv.Allowed());
-  EXPECT_EQ(csv.path, folder.File("other.csv"));
-  EXPECT_EQ(session.ExportTargetAt(folder.File("pass.csv")).refusal,
+  // pass.csv, read last, names the exports: its own CSV export would replace it.
+  const ExportTarget csv = session.ExportPathFor("csv");
+  EXPECT_EQ(csv.refusal, ExportTarget::Refusal::kInputFile);
+  EXPECT_EQ(csv.path, folder.File("pass.csv"));
+  EXPECT_TRUE(session.ExportPathFor("tlm").Allowed());
+  EXPECT_EQ(session.ExportTargetAt(folder.File("other.kss")).refusal,
             ExportTarget::Refusal::kInputFile);
-  EXPECT_EQ(session.ChartSavePath("SA2_V", "png"), folder.File("other-SA2_V.png"));
+  EXPECT_TRUE(session.ExportTargetAt(folder.File("other.csv")).Allowed());
+  EXPECT_EQ(session.ChartSavePath("SA2_V", "png"), folder.File("pass-SA2_V.png"));
 }
 
 TEST_F(SessionTest, ExportsWriteWhatTheStoreHolds) {
