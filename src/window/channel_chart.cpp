@@ -1,5 +1,4 @@
 #include "window/channel_chart.h"
-#include "window/qt_text.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include <QToolTip>
 
 #include "chart_tickers.h"
+#include "window/qt_text.h"
 #include "window_logic/chart_views.h"
 
 namespace korvenix {

@@ -1,11 +1,11 @@
 #include "window/channel_limits.h"
-#include "window/qt_text.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QStandardPaths>
 
+#include "window/qt_text.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {

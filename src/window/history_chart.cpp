@@ -1,5 +1,4 @@
 #include "window/history_chart.h"
-#include "window/qt_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "chart_tickers.h"
 #include "decoding/channel_table.h"
+#include "window/qt_text.h"
 #include "window_logic/chart_views.h"
 #include "window_logic/history_view.h"
 

@@ -1,6 +1,6 @@
 #include "window/pass_table_model.h"
-#include "window/qt_text.h"
 
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
@@ -45,7 +45,7 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
       section >= kColumnCount) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return QString::fromLatin1(kHeaders[section]);
+  return Text(kHeaders[section]);
 }
 
 }  // namespace korvenix
