@@ -16,6 +16,7 @@
 
 #include "window/archive_worker.h"
 #include "window/pass_table_model.h"
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
@@ -27,10 +28,6 @@ constexpr int kCellPadding = 24;
 constexpr int kRowPadding = 8;
 const char* const kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 const char* const kWidestTime = "0000-00-00 00:00:00";
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QDateTimeEdit* MakeTimeEdit(const char* name, QWidget* parent) {
   auto* edit = new QDateTimeEdit(parent);
@@ -194,7 +191,7 @@ void ArchiveDialog::Browse() {
 }
 
 void ArchiveDialog::OpenLocation(const QString& typed) {
-  const std::string location = ArchiveLocationOf(typed.toStdString());
+  const std::string location = ArchiveLocationOf(Utf8(typed));
   if (location.empty()) return;
   if (locationField_->text().trimmed() != typed.trimmed()) locationField_->setText(typed);
   location_ = location;
@@ -237,7 +234,7 @@ void ArchiveDialog::ShowFault(const QString& message) {
   readingPasses_ = false;
   busy_->hide();
   model_->SetPasses({});
-  state_->setText(Text(ArchiveFaultText(location_, message.toStdString())));
+  state_->setText(Text(ArchiveFaultText(location_, Utf8(message))));
   UpdateChoice();
   emit PassesRead();
 }

@@ -72,9 +72,9 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
       dialogs_(dialogs),
       link_(new TncSocketLink(session, this)),
       refresh_(this),
-      connect_(form.AddFileCommand("Connect to &TNC\u2026", [this] { Connect_Click(); })),
+      connect_(form.AddFileCommand("Connect to &TNC\u2026", [this] { ConnectToTnc(); })),
       reconnect_(form.AddFileCommand("Reconnect &Now", [this] { ReconnectNow(); })),
-      disconnect_(form.AddFileCommand("&Disconnect", [this] { Disconnect_Click(); })),
+      disconnect_(form.AddFileCommand("&Disconnect", [this] { DisconnectTnc(); })),
       reconnectButton_(AddReconnectButton(form, statusLine_)) {
   connect_->setObjectName("MnuConnectTnc");
   reconnect_->setObjectName("MnuReconnect");
@@ -83,7 +83,7 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
   refresh_.setInterval(kLiveRefreshInterval);
   connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
   connect(link_, &TncSocketLink::StatusChanged, this, [this] { ShowLinkStatus(); });
-  connect(&form, &Form1::OpenCommandStarts, this, [this] { Disconnect_Click(); });
+  connect(&form, &Form1::OpenCommandStarts, this, [this] { DisconnectTnc(); });
   form.installEventFilter(this);
   UpdateCommands();
 }
@@ -94,7 +94,7 @@ TncCommands::~TncCommands() {
   EndSession();
 }
 
-void TncCommands::Connect_Click() {
+void TncCommands::ConnectToTnc() {
   if (session_.IsLive()) return;
   const std::optional<TncChoice> choice = dialogs_.ChooseTnc(&form_, RememberedChoice());
   if (!choice) return;
@@ -113,7 +113,7 @@ void TncCommands::Connect_Click() {
   UpdateCommands();
 }
 
-void TncCommands::Disconnect_Click() {
+void TncCommands::DisconnectTnc() {
   if (!session_.IsLive()) return;
   EndSession();
   refresh_.stop();
@@ -129,7 +129,7 @@ void TncCommands::ReconnectNow() {
 }
 
 bool TncCommands::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &form_ && event->type() == QEvent::Close) Disconnect_Click();
+  if (watched == &form_ && event->type() == QEvent::Close) DisconnectTnc();
   return false;
 }
 

@@ -39,8 +39,8 @@ class TncCommands : public QObject {
   TncCommands(Form1& form, Session& session, WindowDialogs& dialogs);
   ~TncCommands() override;
 
-  void Connect_Click();
-  void Disconnect_Click();
+  void ConnectToTnc();   // design handler Connect_Click
+  void DisconnectTnc();  // design handler Disconnect_Click
   void ReconnectNow();
 
  protected:
