@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "session/link_texts.h"
+#include "window/live_archive_recording.h"
 #include "window/main_window.h"
 #include "window/tnc_link.h"
 #include "window_logic/window_texts.h"
@@ -30,6 +31,7 @@ void Remember(WindowSettings& settings, const TncChoice& choice) {
   settings.SetValue(kHostKey, choice.host);
   settings.SetValue(kPortKey, choice.port);
   settings.SetValue(kFolderKey, choice.folder);
+  RememberArchiveChoice(settings, choice.archive);
 }
 
 // The program's data folder, ~/.local/share/korvenix (AppDataLocation would add the
@@ -105,7 +107,7 @@ void TncCommands::ConnectToTnc() {
     return ShowStatus("not an address of a TNC: " + choice->host.toStdString() + ":" +
                       std::to_string(choice->port));
   }
-  if (!StartSession(*choice)) return;
+  if (!StartSession(*choice, *address)) return;
   form_.BeginLiveView();
   shownStatus_.clear();
   link_->Start(*address);
@@ -120,7 +122,8 @@ void TncCommands::DisconnectTnc() {
   Refresh();  // what arrived before the link closed
   const LiveTallies tallies = session_.Live();
   ShowStatus(
-      DisconnectedText(tallies.packetsDecoded, session_.InputPath(), tallies.recordingError));
+      DisconnectedText(tallies.packetsDecoded, session_.InputPath(), tallies.recordingError) +
+      archive_.EndedText(session_));
   UpdateCommands();
 }
 
@@ -137,19 +140,34 @@ TncChoice TncCommands::RememberedChoice() const {
   const WindowSettings& settings = form_.Settings();
   return TncChoice{settings.Value(kHostKey, kDefaultHost).toString(),
                    settings.Value(kPortKey, kDefaultKissPort).toInt(),
-                   settings.Value(kFolderKey, DefaultRecordingFolder()).toString()};
+                   settings.Value(kFolderKey, DefaultRecordingFolder()).toString(),
+                   RememberedArchiveChoice(settings)};
 }
 
-// The folder is made when it is missing; the recording is a new file in it.
-bool TncCommands::StartSession(const TncChoice& choice) {
+// The folder is made when it is missing; the recording is a new file in it, and goes into the
+// archive too when one was chosen.
+bool TncCommands::StartSession(const TncChoice& choice, const TncAddress& address) {
   if (!QDir().mkpath(choice.folder)) {
     ShowStatus(NotWrittenText(choice.folder.toStdString() + ": the folder cannot be created"));
     return false;
   }
-  const WriteOutcome started =
-      session_.StartLive(choice.folder.toStdString(), QDateTime::currentSecsSinceEpoch());
-  if (!started.ok) ShowStatus(NotWrittenText(started.error));
-  return started.ok;
+  if (const auto refused = archive_.Prepare(choice)) {
+    ShowStatus(*refused);
+    return false;
+  }
+  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+  const WriteOutcome started = session_.StartLive(choice.folder.toStdString(), now);
+  if (!started.ok) {
+    ShowStatus(NotWrittenText(started.error));
+    return false;
+  }
+  if (const auto refused = archive_.Start(session_, address, now)) {
+    session_.AbandonLive();
+    form_.BeginLiveView();  // the session has started afresh: so does the view
+    ShowStatus(*refused);
+    return false;
+  }
+  return true;
 }
 
 void TncCommands::Refresh() {
@@ -164,8 +182,8 @@ void TncCommands::Refresh() {
 void TncCommands::ShowLinkStatus() {
   UpdateCommands();
   if (!link_->IsActive()) return;
-  const QString text =
-      QString::fromStdString(LiveStatusText(link_->Status(), session_.Live().recordingError));
+  const QString text = QString::fromStdString(archive_.StatusText(
+      session_, LiveStatusText(link_->Status(), session_.Live().recordingError)));
   if (text == shownStatus_) return;
   shownStatus_ = text;
   form_.ShowStatus(text);
