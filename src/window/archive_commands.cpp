@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "std_text.h"
 #include "window/archive_dialog.h"
 #include "window/channel_chart.h"
 #include "window/history_window.h"
@@ -11,13 +12,6 @@
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
-namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
 
 ArchiveCommands::ArchiveCommands(Form1& form, Session& session, WindowDialogs& dialogs)
     : QObject(&form),

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "std_text.h"
 #include "window/archive_worker.h"
 #include "window/pass_table_model.h"
 #include "window_logic/archive_texts.h"
@@ -27,10 +28,6 @@ constexpr int kCellPadding = 24;
 constexpr int kRowPadding = 8;
 const char* const kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 const char* const kWidestTime = "0000-00-00 00:00:00";
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QDateTimeEdit* MakeTimeEdit(const char* name, QWidget* parent) {
   auto* edit = new QDateTimeEdit(parent);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "std_text.h"
 #include "window/archive_worker.h"
 #include "window/history_chart.h"
 #include "window_logic/archive_texts.h"
@@ -15,10 +16,6 @@ namespace korvenix {
 namespace {
 
 constexpr QSize kStartSize(900, 480);
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 }  // namespace
 

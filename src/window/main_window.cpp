@@ -25,6 +25,7 @@
 
 #include "config/conf_ini.h"
 #include "form1_metrics.h"
+#include "std_text.h"
 #include "window/channel_chart.h"
 #include "window/chart_analysis.h"
 #include "window/dump_view.h"
@@ -58,10 +59,6 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 void Place(QWidget* widget, const PixelRect& rect) {
   widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
-}
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 // Texts taken from the records (time and RTC texts) hold the capture's bytes, one a character.

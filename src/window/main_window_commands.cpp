@@ -27,6 +27,7 @@
 
 #include "export/export_paths.h"
 #include "io/atomic_file.h"
+#include "std_text.h"
 #include "window/dump_view.h"
 #include "window/info_window.h"
 #include "window/main_window.h"
@@ -46,10 +47,6 @@ const char* const kNoInputFile = "no input file";
 const char* const kConverter = "nconvert";
 const char* const kRecentKey = "recentSelections";
 constexpr int kRecentSaveDelayMs = 1000;
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // A message that may name files: shown escaped, whatever bytes the names hold.
 QString Message(const std::string& text) {
