@@ -6,7 +6,8 @@
 #      same suite, window tests included (offscreen);
 #   3. the fuzz targets of that second build, starting from their seeds and regression inputs:
 #      TEST_FUZZ_TOTAL_SECONDS (default 80) shared out among them, or TEST_FUZZ_SECONDS each.
-# Any failing test, sanitizer report or fuzz finding fails the script.
+# Any failing test, sanitizer report or fuzz finding fails the script. At the end it prints the
+# wall and CPU time of each build, suite and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,25 +31,53 @@ run_suite() {
   return "$status"
 }
 
-cmake --preset ci >/dev/null
-cmake --build --preset ci
-run_suite ci
+# phase NAME COMMAND...: runs the command and notes its wall and CPU time for the summary at the
+# end, so that a slow run shows where its time went.
+timings=()
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_seconds() {
+  # `times` in this shell, as a subshell would count only its own children: its second line is
+  # the user and system time of the finished child processes, as 1m2.345s 0m6.789s (a comma in
+  # some locales).
+  times >"$times_file"
+  cpu=$(awk 'NR == 2 { gsub(",", "."); split($1, u, "m"); split($2, s, "m")
+                       print u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file")
+}
+phase() {
+  local name=$1 start=$EPOCHREALTIME cpu cpu_before
+  shift
+  cpu_seconds
+  cpu_before=$cpu
+  "$@"
+  cpu_seconds
+  timings+=("$(awk -v n="$name" -v w0="$start" -v w1="$EPOCHREALTIME" -v c0="$cpu_before" -v c1="$cpu" \
+    'BEGIN { printf "  %-11s %5.0f s wall %5.0f s CPU", n, w1 - w0, c1 - c0 }')")
+}
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
+
+phase "ci build" build ci
+phase "ci tests" run_suite ci
 
 # The same options as the asan test preset: the build runs every test program once to list its
 # tests, and a report there must fail as loudly as in ctest.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-run_suite asan
+phase "asan build" build asan
+phase "asan tests" run_suite asan
 
 export FUZZ_PRESET=asan FUZZ_BUILD=build/asan FUZZ_RUNS=-1
 if [ -n "${TEST_FUZZ_SECONDS:-}" ]; then
-  FUZZ_SECONDS="$TEST_FUZZ_SECONDS" scripts/fuzz.sh
+  FUZZ_SECONDS="$TEST_FUZZ_SECONDS" phase fuzzing scripts/fuzz.sh
 else
-  FUZZ_TOTAL_SECONDS="${TEST_FUZZ_TOTAL_SECONDS:-80}" scripts/fuzz.sh
+  FUZZ_TOTAL_SECONDS="${TEST_FUZZ_TOTAL_SECONDS:-80}" phase fuzzing scripts/fuzz.sh
 fi
 
 echo "Test suites (normal and sanitizer builds) and fuzz runs all passed:"
 echo "$passed passed, $failed failed, $skipped skipped"
+printf '%s\n' "${timings[@]}"
 
