@@ -14,7 +14,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "std_text.h"
 #include "window/archive_worker.h"
 #include "window/pass_table_model.h"
 #include "window/qt_text.h"

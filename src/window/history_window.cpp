@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "std_text.h"
 #include "window/archive_worker.h"
 #include "window/history_chart.h"
 #include "window/qt_text.h"

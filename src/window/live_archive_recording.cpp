@@ -1,6 +1,7 @@
 #include "window/live_archive_recording.h"
 
 #include "archive/open_archive.h"
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 #include "window_logic/live_archive_texts.h"
 
@@ -10,10 +11,6 @@ namespace {
 const char* const kRecordKey = "tnc/archive";
 const char* const kLocationKey = "tnc/archiveLocation";
 const char* const kStationKey = "tnc/station";
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 ArchiveOpenOptions ForWriting() {
   ArchiveOpenOptions options;
@@ -26,8 +23,7 @@ ArchiveOpenOptions ForWriting() {
 
 void RememberArchiveChoice(WindowSettings& settings, const TncArchiveChoice& choice) {
   settings.SetValue(kRecordKey, choice.record);
-  settings.SetValue(kLocationKey,
-                    Text(LocationWithoutPassword(choice.location.trimmed().toStdString())));
+  settings.SetValue(kLocationKey, Text(LocationWithoutPassword(Utf8(choice.location.trimmed()))));
   settings.SetValue(kStationKey, choice.station);
 }
 
@@ -40,15 +36,15 @@ TncArchiveChoice RememberedArchiveChoice(const WindowSettings& settings) {
 std::optional<std::string> LiveArchiveRecording::Prepare(const TncChoice& choice) {
   location_.clear();
   if (!choice.archive.record) return std::nullopt;
-  const std::string location = ArchiveLocationOf(choice.archive.location.toStdString());
+  const std::string location = ArchiveLocationOf(Utf8(choice.archive.location));
   try {
     OpenArchive(location, ForWriting());
   } catch (const ArchiveError& error) {
     return ArchiveFaultText(location, error.what());
   }
   location_ = location;
-  station_ = choice.archive.station.toStdString();
-  spillFolder_ = LiveSpillFolder(location_, choice.folder.toStdString());
+  station_ = Utf8(choice.archive.station);
+  spillFolder_ = LiveSpillFolder(location_, Utf8(choice.folder));
   return std::nullopt;
 }
 

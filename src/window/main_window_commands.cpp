@@ -26,7 +26,6 @@
 
 #include "export/export_paths.h"
 #include "io/atomic_file.h"
-#include "std_text.h"
 #include "window/dump_view.h"
 #include "window/info_window.h"
 #include "window/main_window.h"

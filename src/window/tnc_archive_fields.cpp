@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 #include "window_logic/live_archive_texts.h"
 
@@ -55,8 +56,8 @@ TncArchiveChoice TncArchiveFields::Choice() const {
 
 bool TncArchiveFields::IsUsable() const {
   const TncArchiveChoice choice = Choice();
-  return !choice.record || (!ArchiveLocationOf(choice.location.toStdString()).empty() &&
-                            IsStationName(choice.station.toStdString()));
+  return !choice.record ||
+         (!ArchiveLocationOf(Utf8(choice.location)).empty() && IsStationName(Utf8(choice.station)));
 }
 
 // A save dialog, so that a new archive file may be named: connecting makes it.

@@ -15,6 +15,7 @@
 #include "session/link_texts.h"
 #include "window/live_archive_recording.h"
 #include "window/main_window.h"
+#include "window/qt_text.h"
 #include "window/tnc_link.h"
 #include "window_logic/window_texts.h"
 
@@ -63,7 +64,7 @@ QToolButton* AddReconnectButton(Form1& form, QLineEdit*& statusLine) {
 
 std::optional<TncAddress> TncAddressOf(const TncChoice& choice) {
   if (choice.port < 1 || choice.port > kHighestPort) return std::nullopt;
-  const TncAddress address{choice.host.toStdString(), static_cast<std::uint16_t>(choice.port)};
+  const TncAddress address{Utf8(choice.host), static_cast<std::uint16_t>(choice.port)};
   return ParseTncAddress(TncAddressText(address));
 }
 
@@ -104,7 +105,7 @@ void TncCommands::ConnectToTnc() {
   form_.SaveSettings();
   const std::optional<TncAddress> address = TncAddressOf(*choice);
   if (!address) {
-    return ShowStatus("not an address of a TNC: " + choice->host.toStdString() + ":" +
+    return ShowStatus("not an address of a TNC: " + Utf8(choice->host) + ":" +
                       std::to_string(choice->port));
   }
   if (!StartSession(*choice, *address)) return;
@@ -148,7 +149,7 @@ TncChoice TncCommands::RememberedChoice() const {
 // archive too when one was chosen.
 bool TncCommands::StartSession(const TncChoice& choice, const TncAddress& address) {
   if (!QDir().mkpath(choice.folder)) {
-    ShowStatus(NotWrittenText(choice.folder.toStdString() + ": the folder cannot be created"));
+    ShowStatus(NotWrittenText(Utf8(choice.folder) + ": the folder cannot be created"));
     return false;
   }
   if (const auto refused = archive_.Prepare(choice)) {
@@ -156,7 +157,7 @@ bool TncCommands::StartSession(const TncChoice& choice, const TncAddress& addres
     return false;
   }
   const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-  const WriteOutcome started = session_.StartLive(choice.folder.toStdString(), now);
+  const WriteOutcome started = session_.StartLive(Utf8(choice.folder), now);
   if (!started.ok) {
     ShowStatus(NotWrittenText(started.error));
     return false;
@@ -182,7 +183,7 @@ void TncCommands::Refresh() {
 void TncCommands::ShowLinkStatus() {
   UpdateCommands();
   if (!link_->IsActive()) return;
-  const QString text = QString::fromStdString(archive_.StatusText(
+  const QString text = Text(archive_.StatusText(
       session_, LiveStatusText(link_->Status(), session_.Live().recordingError)));
   if (text == shownStatus_) return;
   shownStatus_ = text;
@@ -191,7 +192,7 @@ void TncCommands::ShowLinkStatus() {
 
 // Host, reasons and paths may hold anything: the status line shows control characters escaped.
 void TncCommands::ShowStatus(const std::string& text) {
-  form_.ShowStatus(QString::fromStdString(text));
+  form_.ShowStatus(Text(text));
 }
 
 // The status line's text leaves room for the button while it is shown.

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include "session/tnc_address.h"
+#include "window/qt_text.h"
 #include "window/text_boxes.h"
 #include "window/tnc_archive_fields.h"
 
@@ -24,7 +25,7 @@ constexpr int kHighestPort = 65535;
 constexpr int kLeastFolderCharacters = 40;
 
 bool IsUsableHost(const QString& host, int port) {
-  const TncAddress address{host.toStdString(), static_cast<std::uint16_t>(port)};
+  const TncAddress address{Utf8(host), static_cast<std::uint16_t>(port)};
   return ParseTncAddress(TncAddressText(address)).has_value();
 }
 

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "io/tcp_client.h"
+#include "window/qt_text.h"
 
 namespace korvenix {
 namespace {
@@ -64,7 +65,7 @@ TncSocketLink::TncSocketLink(Session& session, QObject* parent)
   });
   connect(&socket_, &QTcpSocket::readyRead, this, [this] { Receive(); });
   connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-    const std::string reason = socket_.errorString().toStdString();
+    const std::string reason = Utf8(socket_.errorString());
     Report([&](TncLink& link, LinkTime now) { return link.Failed(FailureOf(error), reason, now); });
   });
   connect(&socket_, &QTcpSocket::disconnected, this, [this] {
@@ -123,7 +124,7 @@ void TncSocketLink::Close() {
 }
 
 void TncSocketLink::LookUp() {
-  lookupId_ = QHostInfo::lookupHost(QString::fromStdString(link_->Address().host), this,
+  lookupId_ = QHostInfo::lookupHost(Text(link_->Address().host), this,
                                     [this](const QHostInfo& info) { Resolved(info); });
 }
 
@@ -133,13 +134,13 @@ void TncSocketLink::Resolved(const QHostInfo& info) {
   if (info.error() != QHostInfo::NoError) {
     const LinkFailure failure =
         info.error() == QHostInfo::HostNotFound ? LinkFailure::kNameUnknown : LinkFailure::kError;
-    const std::string reason = info.errorString().toStdString();
+    const std::string reason = Utf8(info.errorString());
     return Report([&](TncLink& link, LinkTime now) { return link.Failed(failure, reason, now); });
   }
   std::vector<IpAddress> addresses;
   for (const QHostAddress& address : info.addresses()) addresses.push_back(IpAddressOf(address));
   link_->AddressesFound(addresses);
-  socket_.connectToHost(QString::fromStdString(link_->Address().host), link_->Address().port);
+  socket_.connectToHost(Text(link_->Address().host), link_->Address().port);
 }
 
 void TncSocketLink::Receive() {

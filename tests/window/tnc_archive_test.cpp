@@ -71,7 +71,7 @@ class TncArchiveTest : public QObject {
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
     new TncCommands(*form, *session, *dialogs);
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
     archive = folder->filePath("station.kvxa");
   }
   void cleanup() {
