@@ -103,7 +103,7 @@ QString MedianLimitsFolder(const RecordStore& store) {
 // program folder that holds MedianLimitsFolder's limits.ini.
 std::unique_ptr<Window> LoadedWindow(bool limits = false) {
   auto window = std::make_unique<Window>(LoadBenchSession());
-  if (limits) window->form.Form_Load(MedianLimitsFolder(window->session->Store()));
+  if (limits) window->form.ReadStartupFiles(MedianLimitsFolder(window->session->Store()));
   window->form.FinishLoad(true, window->loadResult);
   SettleEvents();
   return window;
@@ -124,14 +124,15 @@ BENCHMARK(BM_PlotChannelRepaint)->Unit(benchmark::kMillisecond);
 void BM_Option1Click(benchmark::State& bench) {
   const auto window = LoadedWindow();
   for (auto _ : bench) {
-    window->form.Option1_Click(kPlottedChannel);
+    window->form.SelectChannel(kPlottedChannel);
     SettleEvents();
   }
 }
 BENCHMARK(BM_Option1Click)->Unit(benchmark::kMillisecond);
 
-// One record step: the scroll position moves by one and HScroll1_Change fills the 153 boxes;
-// with painted, also the event loop's repaint of what changed (the boxes and two captions).
+// One record step: the scroll position moves by one and ShowScrolledRecord (the design's
+// HScroll1_Change) fills the 153 boxes; with painted, also the event loop's repaint of what changed
+// (the boxes and two captions).
 void RecordStep(benchmark::State& bench, bool painted, bool limits = false) {
   const auto window = LoadedWindow(limits);
   auto* bar = window->form.findChild<QScrollBar*>("HScroll1");
@@ -142,7 +143,7 @@ void RecordStep(benchmark::State& bench, bool painted, bool limits = false) {
       const QSignalBlocker quiet(bar);
       bar->setValue(position);
     }
-    window->form.HScroll1_Change();
+    window->form.ShowScrolledRecord();
     if (painted) SettleEvents();
   }
 }
@@ -226,7 +227,7 @@ void OpenKissFile(benchmark::State& bench, bool dumpTabInFront) {
     bench.PauseTiming();
     auto window = std::make_unique<Window>(dumpTabInFront);
     bench.ResumeTiming();
-    window->form.MenuFileOpen_Click();
+    window->form.OpenCaptures();
     SettleEvents();
     bench.PauseTiming();
     const bool dumpShown =

@@ -7,6 +7,7 @@
 
 #include "archive/chains.h"
 #include "capture/utc_time.h"
+#include "frame_hash_filter.h"
 
 namespace korvenix {
 namespace {
@@ -83,6 +84,8 @@ struct ArchiveImport::Pending {
 
   std::vector<std::uint8_t> bytes;
   std::vector<Copy> copies;
+  // While the archive held no record before this import: the hashes of the records it added.
+  std::unique_ptr<FrameHashFilter> added;
 };
 
 // What must be decoded again, and the decoding at the timeline's end while records only extend it.
@@ -105,6 +108,7 @@ struct ArchiveImport::Dirty {
 ArchiveImport::ArchiveImport(ArchiveStorage& storage)
     : storage_(storage), pending_(std::make_unique<Pending>()), dirty_(std::make_unique<Dirty>()) {
   firstNewId_ = storage_.MaxRecordId() + 1;
+  if (firstNewId_ == 1) pending_->added = std::make_unique<FrameHashFilter>();
 }
 
 ArchiveImport::~ArchiveImport() = default;
@@ -179,7 +183,9 @@ void ArchiveImport::Flush() {
   }
   std::vector<std::int64_t> hashes;
   hashes.reserve(byHash.size());
-  for (const auto& entry : byHash) hashes.push_back(entry.first);
+  for (const auto& entry : byHash) {
+    if (!pending.added || pending.added->MayHold(entry.first)) hashes.push_back(entry.first);
+  }
   std::vector<ArchiveRecord> existing = storage_.RecordsWithHashes(hashes);
   std::unordered_map<std::int64_t, std::vector<const ArchiveRecord*>> existingByHash;
   for (const ArchiveRecord& record : existing) existingByHash[record.frameHash].push_back(&record);
@@ -269,6 +275,9 @@ void ArchiveImport::Flush() {
   }
 
   storage_.InsertRecords(added);
+  if (pending.added) {
+    for (const ArchiveRecord& record : added) pending.added->Add(record.frameHash);
+  }
   for (const auto& [gone, survivor] : absorbed) storage_.MoveReceptions(gone, survivor);
   std::vector<std::int64_t> goneIds;
   for (const auto& pair : absorbed) goneIds.push_back(pair.first);
@@ -375,7 +384,7 @@ void ArchiveImport::RecomputeDays() {
     DayRollups rollups;
     const TimeRange range{day * kSecondsPerDay, (day + 1) * kSecondsPerDay};
     for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
-      auto rows = storage_.Decoded(set, range, 0);
+      auto rows = storage_.Decoded(set, range, 0, {});
       while (auto row = rows->Next()) rollups.Add(row->record, row->key.t);
     }
     std::vector<Rollup> replaced;
@@ -423,6 +432,7 @@ void ArchiveImport::Forget(std::int64_t sourceId) {
   storage_.DeleteRecords(gone);
   storage_.UpdateRecordTimes(updates);
   storage_.DeleteSource(sourceId);
+  pending_->added.reset();  // the splits above are records this filter never saw
   dirty_->appending = false;
   Finish();
 }

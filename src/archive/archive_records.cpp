@@ -40,12 +40,19 @@ ArchiveRecords::ArchiveRecords(ArchiveStorage& storage, TimeRange range)
   }
 }
 
+ArchiveRecords ArchiveRecords::Narrowed(std::span<const int> channels) const {
+  ArchiveRecords narrowed = *this;
+  narrowed.channels_.assign(channels.begin(), channels.end());
+  return narrowed;
+}
+
 int ArchiveRecords::Count(RecordSet set) const {
   return counts_[SetIndex(set)];
 }
 
 std::unique_ptr<RecordReader> ArchiveRecords::Read(RecordSet set, int first) const {
-  return std::make_unique<ArchiveReader>(storage_.Decoded(set, range_, std::max(first, 1) - 1));
+  return std::make_unique<ArchiveReader>(
+      storage_.Decoded(set, range_, std::max(first, 1) - 1, channels_));
 }
 
 std::optional<FlightUnit> ArchiveRecords::LastUnit() const {
@@ -53,7 +60,7 @@ std::optional<FlightUnit> ArchiveRecords::LastUnit() const {
   for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
     const int count = Count(set);
     if (count == 0) continue;
-    auto row = storage_.Decoded(set, range_, count - 1)->Next();
+    auto row = storage_.Decoded(set, range_, count - 1, {})->Next();
     if (row && (!last || row->key > last->key)) last = std::move(row);
   }
   if (!last) return std::nullopt;

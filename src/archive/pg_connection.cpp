@@ -132,6 +132,14 @@ void PgConnection::Copy(const std::string& copySql, PgCopyRows& rows) {
 }
 
 PgCopyRows::PgCopyRows(Format format) : format_(format) {
+  Clear();
+}
+
+void PgCopyRows::Clear() {
+  data_.clear();
+  rowStart_ = std::string::npos;
+  fields_ = 0;
+  rows_ = 0;
   if (format_ == Format::kText) return;
   data_.append("PGCOPY\n\377\r\n\0", 11);
   Append(0, 4);  // flags
@@ -139,9 +147,12 @@ PgCopyRows::PgCopyRows(Format format) : format_(format) {
 }
 
 void PgCopyRows::Append(std::uint64_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
-    data_ += static_cast<char>((value >> shift) & 0xFF);
+  char big[8];
+  for (int i = bytes - 1; i >= 0; --i) {
+    big[i] = static_cast<char>(value & 0xFF);
+    value >>= 8;
   }
+  data_.append(big, static_cast<std::size_t>(bytes));
 }
 
 void PgCopyRows::Field(std::size_t size) {
@@ -206,9 +217,11 @@ PgCopyRows& PgCopyRows::Bytes(std::span<const std::uint8_t> bytes) {
     return *this;
   }
   data_ += "\\\\x";  // bytea's hex form, its backslash escaped for COPY
+  std::size_t at = data_.size();
+  data_.resize(at + 2 * bytes.size());
   for (const std::uint8_t byte : bytes) {
-    data_ += kHex[byte >> 4];
-    data_ += kHex[byte & 0x0F];
+    data_[at++] = kHex[byte >> 4];
+    data_[at++] = kHex[byte & 0x0F];
   }
   return *this;
 }

@@ -59,6 +59,9 @@ class PgCopyRows {
   enum class Format { kText, kBinary };
   explicit PgCopyRows(Format format);
 
+  // No rows again, the memory kept for the next ones.
+  void Clear();
+
   PgCopyRows& Int(std::int64_t value, int bytes = 8);  // bytes: 2, 4 or 8, as the column's type
   PgCopyRows& OptionalInt(std::optional<std::int64_t> value);
   PgCopyRows& Text(std::string_view text);

@@ -73,8 +73,10 @@ ArchiveRecord ReadRecord(const PgRows& rows, int row) {
   return record;
 }
 
-// The set's columns from first on; none when they are NULL (a LEFT JOIN missed).
-std::optional<DerivedRecord> ReadDerived(const PgRows& rows, int row, int first, RecordSet set) {
+// The set's columns from first on (unit, rtc, the channels given); none when they are NULL (a
+// LEFT JOIN missed).
+std::optional<DerivedRecord> ReadDerived(const PgRows& rows, int row, int first, RecordSet set,
+                                         std::span<const int> channels) {
   if (rows.IsNull(row, first)) return std::nullopt;
   DerivedRecord record;
   record.set = set;
@@ -84,13 +86,17 @@ std::optional<DerivedRecord> ReadDerived(const PgRows& rows, int row, int first,
     std::copy_n(rows.Bytes(row, first + 1).begin(), kRtcBytes, bytes.begin());
     record.clock = bytes;
   }
-  const ChannelSpan span = ChannelsOf(set);
-  for (int channel = span.first; channel <= span.last; ++channel) {
-    const auto raw = rows.Int(row, first + 2 + channel - span.first);
+  int column = first + 2;
+  for (const int channel : channels) {
+    const auto raw = rows.Int(row, column++);
     SetRawField(record.fields, ChannelAt(channel), static_cast<std::uint32_t>(raw));
   }
   RestoreRtcField(record);
   return record;
+}
+
+std::optional<DerivedRecord> ReadDerived(const PgRows& rows, int row, int first, RecordSet set) {
+  return ReadDerived(rows, row, first, set, ChannelsRead(set, {}));
 }
 
 void AddDerivedRow(PgCopyRows& rows, std::int64_t id, const DerivedRecord& derived) {
@@ -251,7 +257,8 @@ class PgStorage final : public ArchiveStorage {
       const PgRows ids =
           db_->Query("SELECT nextval('records_id_seq') FROM generate_series(1, $1::integer)",
                      {P(static_cast<std::int64_t>(records.size()))});
-      PgCopyRows rows(PgCopyRows::Format::kBinary);
+      PgCopyRows& rows = recordRows_;
+      rows.Clear();
       for (std::size_t i = 0; i < records.size(); ++i) {
         ArchiveRecord& record = records[i];
         record.id = ids.Int(static_cast<int>(i), 0);
@@ -298,7 +305,8 @@ class PgStorage final : public ArchiveStorage {
   void InsertReceptions(std::span<const FrameReception> receptions) override {
     if (receptions.empty()) return;
     Guarded([&] {
-      PgCopyRows rows(PgCopyRows::Format::kText);
+      PgCopyRows& rows = receptionRows_;
+      rows.Clear();
       for (const FrameReception& reception : receptions) {
         rows.Int(reception.recordId).Int(reception.sourceId).Int(reception.stationId);
         // As received, whatever bytes: a log's time field need not be UTF-8.
@@ -400,7 +408,10 @@ class PgStorage final : public ArchiveStorage {
         db_->Query("DELETE FROM power WHERE record_id = ANY($1::bigint[])", params);
         db_->Query("DELETE FROM telemetry WHERE record_id = ANY($1::bigint[])", params);
       }
-      PgCopyRows power(PgCopyRows::Format::kText), telemetry(PgCopyRows::Format::kText);
+      PgCopyRows& power = powerRows_;
+      PgCopyRows& telemetry = telemetryRows_;
+      power.Clear();
+      telemetry.Clear();
       for (const auto& [id, derived] : rows) {
         if (derived)
           AddDerivedRow(derived->set == RecordSet::kPower ? power : telemetry, id, *derived);
@@ -506,7 +517,8 @@ class PgStorage final : public ArchiveStorage {
   }
 
   std::unique_ptr<RowCursor<DecodedRow>> Decoded(RecordSet set, const TimeRange& range,
-                                                 std::int64_t skip) override {
+                                                 std::int64_t skip,
+                                                 std::span<const int> wanted) override {
     // The place to start from (inclusive at first), found on the first batch.
     struct Place {
       std::optional<TimelineKey> key;
@@ -514,7 +526,9 @@ class PgStorage final : public ArchiveStorage {
       bool found = false;
     };
     auto place = std::make_shared<Place>();
-    return std::make_unique<BatchCursor<DecodedRow>>([this, set, range, skip, place](int limit) {
+    std::vector<int> channels = ChannelsRead(set, wanted);
+    return std::make_unique<BatchCursor<DecodedRow>>([this, set, range, skip, place,
+                                                      channels = std::move(channels)](int limit) {
       return Guarded([&] {
         if (!place->found) {
           place->found = true;
@@ -525,7 +539,7 @@ class PgStorage final : public ArchiveStorage {
           }
         }
         PgParams params;
-        std::string sql = "SELECT r.id, r.t, r.seq, r.frame_hash, " + SetColumns(set, "d") +
+        std::string sql = "SELECT r.id, r.t, r.seq, r.frame_hash, " + SetColumns(channels, "d") +
                           " FROM records r JOIN " + std::string(SetTableName(set)) +
                           " d ON d.record_id = r.id WHERE " + RangeCondition(range, params);
         if (place->key) {
@@ -535,8 +549,8 @@ class PgStorage final : public ArchiveStorage {
         const PgRows rows = db_->Query(sql, params);
         std::vector<DecodedRow> decoded;
         for (int i = 0; i < rows.Count(); ++i) {
-          decoded.push_back(
-              DecodedRow{rows.Int(i, 0), KeyAt(rows, i, 1), *ReadDerived(rows, i, 4, set)});
+          decoded.push_back(DecodedRow{rows.Int(i, 0), KeyAt(rows, i, 1),
+                                       *ReadDerived(rows, i, 4, set, channels)});
         }
         if (!decoded.empty()) *place = {decoded.back().key, false, true};
         return decoded;
@@ -546,10 +560,12 @@ class PgStorage final : public ArchiveStorage {
 
   std::int64_t CountDecoded(RecordSet set, const TimeRange& range) override {
     return Guarded([&] {
+      // Only timed records are decoded: over all time, the set's table alone counts them.
+      const std::string table(SetTableName(set));
+      if (!range.from && !range.to) return db_->Query("SELECT count(*) FROM " + table).Int(0, 0);
       PgParams params;
-      const std::string sql = "SELECT count(*) FROM records r JOIN " +
-                              std::string(SetTableName(set)) + " d ON d.record_id = r.id WHERE " +
-                              RangeCondition(range, params);
+      const std::string sql = "SELECT count(*) FROM records r JOIN " + table +
+                              " d ON d.record_id = r.id WHERE " + RangeCondition(range, params);
       return db_->Query(sql, params).Int(0, 0);
     });
   }
@@ -818,6 +834,11 @@ class PgStorage final : public ArchiveStorage {
   bool inTransaction_ = false;
   std::optional<std::int64_t> recordsKnown_;  // by the statistics, with what this one analysed
   std::int64_t recordsWritten_ = 0;           // since
+  // The rows of each COPY, their memory kept from one batch to the next.
+  PgCopyRows recordRows_{PgCopyRows::Format::kBinary};
+  PgCopyRows receptionRows_{PgCopyRows::Format::kText};
+  PgCopyRows powerRows_{PgCopyRows::Format::kText};
+  PgCopyRows telemetryRows_{PgCopyRows::Format::kText};
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Pages of 16 KiB: an import writes a quarter as many pages (each one twice, to the log and
+// back), and the wide rows of the decoded records fill them with less waste.
+constexpr int kNewArchivePageSize = 16384;
+
 ArchiveError NotAnArchive(const std::string& path, const std::string& why) {
   return ArchiveError(ArchiveErrorKind::kNotAnArchive, path + ": " + why);
 }
@@ -141,6 +145,8 @@ std::unique_ptr<ArchiveStorage> OpenSqliteArchive(const std::string& path,
     // Nothing is written before the file is known to be an archive.
     const int format = CheckFormat(*db, path, !exists);
     if (options.write) {
+      // Before the first page is written: the size of every page of a new archive.
+      if (!exists) db->exec("PRAGMA page_size = " + std::to_string(kNewArchivePageSize));
       db->exec("PRAGMA journal_mode = WAL");
       db->exec("PRAGMA synchronous = NORMAL");
       // An import changes pages all over the indexes: a cache that holds them saves writing

@@ -59,9 +59,10 @@ int BindRange(SQLite::Statement& statement, int index, const TimeRange& range) {
   return index;
 }
 
-// Reads the set's columns from index first on; none when they are NULL (a LEFT JOIN missed).
+// Reads the set's columns from index first on (unit, rtc, the channels given); none when they
+// are NULL (a LEFT JOIN missed).
 std::optional<DerivedRecord> ReadDerived(const SQLite::Statement& statement, int first,
-                                         RecordSet set) {
+                                         RecordSet set, std::span<const int> channels) {
   if (statement.getColumn(first).isNull()) return std::nullopt;
   DerivedRecord record;
   record.set = set;
@@ -73,13 +74,18 @@ std::optional<DerivedRecord> ReadDerived(const SQLite::Statement& statement, int
     std::copy_n(static_cast<const std::uint8_t*>(rtc.getBlob()), kRtcBytes, bytes.begin());
     record.clock = bytes;
   }
-  const ChannelSpan span = ChannelsOf(set);
-  for (int channel = span.first; channel <= span.last; ++channel) {
-    const auto raw = statement.getColumn(first + 2 + channel - span.first).getInt64();
+  int column = first + 2;
+  for (const int channel : channels) {
+    const auto raw = statement.getColumn(column++).getInt64();
     SetRawField(record.fields, ChannelAt(channel), static_cast<std::uint32_t>(raw));
   }
   RestoreRtcField(record);
   return record;
+}
+
+std::optional<DerivedRecord> ReadDerived(const SQLite::Statement& statement, int first,
+                                         RecordSet set) {
+  return ReadDerived(statement, first, set, ChannelsRead(set, {}));
 }
 
 ArchiveRecord ReadRecord(const SQLite::Statement& statement) {
@@ -570,21 +576,23 @@ class SqliteStorage final : public ArchiveStorage {
   }
 
   std::unique_ptr<RowCursor<DecodedRow>> Decoded(RecordSet set, const TimeRange& range,
-                                                 std::int64_t skip) override {
+                                                 std::int64_t skip,
+                                                 std::span<const int> wanted) override {
     return Guarded([&] {
+      std::vector<int> channels = ChannelsRead(set, wanted);
       auto query = std::make_unique<SQLite::Statement>(
-          *db_, "SELECT r.id, r.t, r.seq, r.frame_hash, " + SetColumns(set, "d") +
+          *db_, "SELECT r.id, r.t, r.seq, r.frame_hash, " + SetColumns(channels, "d") +
                     " FROM records r JOIN " + std::string(SetTableName(set)) +
                     " d ON d.record_id = r.id WHERE " + RangeCondition(range) + kKeyOrder +
                     " LIMIT -1 OFFSET ?");
       query->bind(BindRange(*query, 1, range), skip);
       return MakeCursor<DecodedRow>(
           std::move(query),
-          [set](const SQLite::Statement& row) {
+          [set, channels = std::move(channels)](const SQLite::Statement& row) {
             return DecodedRow{row.getColumn(0).getInt64(),
                               {row.getColumn(1).getInt64(), row.getColumn(2).getInt64(),
                                row.getColumn(3).getInt64()},
-                              *ReadDerived(row, 4, set)};
+                              *ReadDerived(row, 4, set, channels)};
           },
           path_);
     });
@@ -592,9 +600,13 @@ class SqliteStorage final : public ArchiveStorage {
 
   std::int64_t CountDecoded(RecordSet set, const TimeRange& range) override {
     return Guarded([&] {
-      SQLite::Statement count(*db_, "SELECT count(*) FROM records r JOIN " +
-                                        std::string(SetTableName(set)) +
-                                        " d ON d.record_id = r.id WHERE " + RangeCondition(range));
+      // Only timed records are decoded: over all time, the set's table alone counts them.
+      const std::string table(SetTableName(set));
+      SQLite::Statement count(*db_, range.from || range.to
+                                        ? "SELECT count(*) FROM records r JOIN " + table +
+                                              " d ON d.record_id = r.id WHERE " +
+                                              RangeCondition(range)
+                                        : "SELECT count(*) FROM " + table);
       BindRange(count, 1, range);
       count.executeStep();
       return count.getColumn(0).getInt64();

@@ -7,10 +7,24 @@
 
 namespace korvenix {
 
-std::string SetColumns(RecordSet set, std::string_view alias) {
-  std::string sql = std::string(alias) + ".unit, " + std::string(alias) + ".rtc";
+std::vector<int> ChannelsRead(RecordSet set, std::span<const int> wanted) {
   const ChannelSpan span = ChannelsOf(set);
+  std::vector<int> channels;
   for (int channel = span.first; channel <= span.last; ++channel) {
+    if (wanted.empty() || std::find(wanted.begin(), wanted.end(), channel) != wanted.end()) {
+      channels.push_back(channel);
+    }
+  }
+  return channels;
+}
+
+std::string SetColumns(RecordSet set, std::string_view alias) {
+  return SetColumns(ChannelsRead(set, {}), alias);
+}
+
+std::string SetColumns(std::span<const int> channels, std::string_view alias) {
+  std::string sql = std::string(alias) + ".unit, " + std::string(alias) + ".rtc";
+  for (const int channel : channels) {
     sql += ", " + std::string(alias) + "." + QuotedName(ChannelColumn(channel));
   }
   return sql;

@@ -1,8 +1,8 @@
 // The open commands and the export paths of Session: the rules both front ends follow.
 
-#include <algorithm>
 #include <new>
 
+#include "capture/reading_order.h"
 #include "export/dump_text.h"
 #include "export/export_paths.h"
 #include "io/output.h"
@@ -22,14 +22,20 @@ LoadResult WithinMemory(Load&& load) {
   }
 }
 
+// An open command that its caller ended before the file was read.
+LoadResult NotStarted() {
+  LoadResult result = UnreadableFile("interrupted");
+  result.interrupted = true;
+  return result;
+}
+
 }  // namespace
 
 std::vector<FileLoad> Session::OpenCaptures(std::vector<std::string> paths,
                                             const OpenSteps& steps) {
-  std::sort(paths.begin(), paths.end());  // std::string compares bytes as unsigned char
   ResetCounts();
   std::vector<FileLoad> loads;
-  for (const std::string& path : paths) {
+  for (const std::string& path : InReadingOrder(std::move(paths))) {
     if (steps.before && !steps.before(path)) break;
     inputPath_ = path;
     FileLoad load{path, WithinMemory([&] { return LoadKissFile(path); })};
@@ -42,12 +48,17 @@ std::vector<FileLoad> Session::OpenCaptures(std::vector<std::string> paths,
 }
 
 FileLoad Session::OpenServerLog(const std::string& path, const OpenSteps& steps) {
-  ResetCounts();
   inputPath_ = path;
-  if (steps.before && !steps.before(path)) return {path, {}};
+  if (steps.before && !steps.before(path)) return {path, NotStarted()};
+  ResetCounts();
   FileLoad load{path, WithinMemory([&] { return LoadServerLog(path); })};
   if (steps.after) steps.after(load);
   return load;
+}
+
+LoadResult Session::OpenArchiveRanges(std::span<const TimeRange> ranges) {
+  inputPath_ = archive_->Name();
+  return WithinMemory([&] { return LoadArchiveRanges(ranges); });
 }
 
 WriteOutcome Session::StreamDumpInto(const std::string& path, const std::function<void()>& read) {

@@ -122,7 +122,13 @@ WriteOutcome Session::WriteSeries(const std::string& path, std::span<const int> 
 WriteOutcome Session::WriteSeries(const std::string& path, std::span<const int> channels,
                                   RecordRange rows) const {
   return Write(path, [&](std::ostream& out) {
-    WriteSeriesCsv(out, Records(), channels, options_.decimalSeparator, rows);
+    if (archiveRecords_) {
+      // From an archive, only the series' channels are read.
+      WriteSeriesCsv(out, archiveRecords_->Narrowed(channels), channels, options_.decimalSeparator,
+                     rows);
+    } else {
+      WriteSeriesCsv(out, Records(), channels, options_.decimalSeparator, rows);
+    }
   });
 }
 
@@ -185,7 +191,7 @@ std::optional<DecodedRow> Session::TakeArchiveRecords(RecordSet set, const TimeR
                                                       LoadResult& result) {
   std::optional<DecodedRow> last;
   int taken = 0;
-  auto rows = archive_->Decoded(set, range, 0);
+  auto rows = archive_->Decoded(set, range, 0, {});
   while (!store_.IsFull(set)) {
     auto row = rows->Next();
     if (!row) break;

@@ -3,16 +3,15 @@
 #include <QAction>
 #include <QMenu>
 
-#include "std_text.h"
 #include "window/archive_dialog.h"
 #include "window/channel_chart.h"
 #include "window/history_window.h"
 #include "window/main_window.h"
+#include "window/qt_text.h"
 #include "window/window_dialogs.h"
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
-
 ArchiveCommands::ArchiveCommands(Form1& form, Session& session, WindowDialogs& dialogs)
     : QObject(&form),
       form_(form),
@@ -20,9 +19,9 @@ ArchiveCommands::ArchiveCommands(Form1& form, Session& session, WindowDialogs& d
       dialogs_(dialogs),
       history_(nullptr),
       chartHistory_(new QAction(this)) {
-  form.AddFileCommand("Open &Archive\u2026", [this] { OpenArchive_Click(); })
+  form.AddFileCommand("Open &Archive\u2026", [this] { OpenArchive(); })
       ->setObjectName("MnuOpenArchive");
-  history_ = form.AddFileCommand("&History\u2026", [this] { History_Click(); });
+  history_ = form.AddFileCommand("&History\u2026", [this] { ShowArchiveHistory(); });
   history_->setObjectName("MnuHistory");
   chartHistory_->setObjectName("HistoryAction");
   QMenu* chartMenu = form.MSChart1()->ContextMenu();
@@ -35,11 +34,11 @@ ArchiveCommands::ArchiveCommands(Form1& form, Session& session, WindowDialogs& d
   UpdateCommands();
 }
 
-void ArchiveCommands::OpenArchive_Click() {
+void ArchiveCommands::OpenArchive() {
   ShownDialog();
 }
 
-void ArchiveCommands::History_Click() {
+void ArchiveCommands::ShowArchiveHistory() {
   ShowHistory(ArchiveLocation(), form_.CurrentChannel());
 }
 
@@ -67,7 +66,7 @@ ArchiveDialog* ArchiveCommands::ShownDialog() {
         session_.Store().Capacity(), &form_);
     connect(dialog_, &ArchiveDialog::LoadRequested, this, &ArchiveCommands::Load);
     connect(dialog_, &ArchiveDialog::HistoryRequested, this, [this](const QString& location) {
-      ShowHistory(location.toStdString(), form_.CurrentChannel());
+      ShowHistory(Utf8(location), form_.CurrentChannel());
     });
     connect(dialog_, &ArchiveDialog::PassesRead, this, [this] { UpdateCommands(); });
   }
@@ -87,10 +86,9 @@ void ArchiveCommands::Load(const ArchiveChoice& choice) {
   form_.RememberArchive(choice.location);
   LoadResult result;
   std::string fault;
-  // Exports and messages name the archive without its password.
-  form_.OpenRecords(LocationWithoutPassword(choice.location), [&] {
+  form_.OpenRecords([&] {
     try {
-      result = session_.LoadArchiveRanges(choice.ranges);
+      result = session_.OpenArchiveRanges(choice.ranges);
     } catch (const ArchiveError& error) {
       fault = error.what();
       result = UnreadableFile(fault);
@@ -123,9 +121,7 @@ void ArchiveCommands::UpdateCommands() {
   history_->setEnabled(known);
   chartHistory_->setEnabled(known);
   const std::string_view name = ChannelAt(ChartChannel()).name;
-  chartHistory_->setText("History of " +
-                         QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) +
-                         "\u2026");
+  chartHistory_->setText("History of " + Text(name) + "\u2026");
 }
 
 }  // namespace korvenix

@@ -17,6 +17,7 @@
 #include "std_text.h"
 #include "window/archive_worker.h"
 #include "window/pass_table_model.h"
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
@@ -191,7 +192,7 @@ void ArchiveDialog::Browse() {
 }
 
 void ArchiveDialog::OpenLocation(const QString& typed) {
-  const std::string location = ArchiveLocationOf(typed.toStdString());
+  const std::string location = ArchiveLocationOf(Utf8(typed));
   if (location.empty()) return;
   if (locationField_->text().trimmed() != typed.trimmed()) locationField_->setText(typed);
   location_ = location;
@@ -234,7 +235,7 @@ void ArchiveDialog::ShowFault(const QString& message) {
   readingPasses_ = false;
   busy_->hide();
   model_->SetPasses({});
-  state_->setText(Text(ArchiveFaultText(location_, message.toStdString())));
+  state_->setText(Text(ArchiveFaultText(location_, Utf8(message))));
   UpdateChoice();
   emit PassesRead();
 }

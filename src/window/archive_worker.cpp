@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "archive/open_archive.h"
+#include "window/qt_text.h"
 
 namespace korvenix {
 
@@ -43,10 +44,10 @@ void ArchiveWorker::Post(std::function<void(Connection&)> job) {
         } catch (const ArchiveError& error) {
           // Work is interrupted only on purpose: the owner goes, or another archive is opened.
           if (error.Kind() != ArchiveErrorKind::kInterrupted) {
-            Report(QString::fromUtf8(error.what()));
+            Report(Text(error.what()));
           }
         } catch (const std::exception& error) {
-          Report(QString::fromUtf8(error.what()));
+          Report(Text(error.what()));
         }
       },
       Qt::QueuedConnection);

@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include "chart_tickers.h"
+#include "window/qt_text.h"
 #include "window_logic/chart_views.h"
 
 namespace korvenix {
@@ -56,10 +57,6 @@ constexpr double kSmallestTimeMargin = 30;
 
 QString ToolTipText() {
   return QStringLiteral("graphical value");
-}
-
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 struct Extent {
@@ -255,7 +252,7 @@ void ChannelChart::RebuildGraphs() {
     const ChartLine& line = data_.lines[i];
     QCPGraph* graph = addGraph(xAxis, data_.OnRightAxis(line) ? yAxis2 : yAxis);
     graph->setAdaptiveSampling(true);
-    graph->setName(Latin1(line.caption));
+    graph->setName(Text(line.caption));
     graph->setPen(QPen(kLineColours[i % kLineColours.size()]));
   }
   LabelValueAxes();
@@ -270,14 +267,14 @@ void ChannelChart::RebuildGraphs() {
 void ChannelChart::LabelValueAxes() {
   const bool several = data_.lines.size() > 1;
   PlaceLegend();
-  yAxis->setLabel(several ? Latin1(data_.lines.front().unit) : QString());
+  yAxis->setLabel(several ? Text(data_.lines.front().unit) : QString());
   const auto right =
       std::find_if(data_.lines.begin(), data_.lines.end(),
                    [this](const ChartLine& line) { return data_.OnRightAxis(line); });
   const bool hasRight = right != data_.lines.end();
   yAxis2->setVisible(hasRight);
   yAxis2->setTickLabels(hasRight);
-  yAxis2->setLabel(hasRight ? Latin1(right->unit) : QString());
+  yAxis2->setLabel(hasRight ? Text(right->unit) : QString());
 }
 
 bool ChannelChart::DrawsImpulses() const {
@@ -406,7 +403,7 @@ void ChannelChart::ReportLeftOut() {
                                      [set](const ChartLine& line) { return line.set == set; });
     if (plotted) leftOut += data_.RecordsOf(set).unreadableTimes;
   }
-  if (leftOut > 0) emit StatusText(QString::fromStdString(LeftOutOfTimeAxisText(leftOut)));
+  if (leftOut > 0) emit StatusText(Text(LeftOutOfTimeAxisText(leftOut)));
 }
 
 RecordRange ChannelChart::VisibleRecords() const {
@@ -458,7 +455,8 @@ double ChannelChart::RowValue(int row) const {
 }
 
 QString ChannelChart::RowLabel(int row) const {
-  return Latin1(data_.RecordsOf(data_.lines.front()).labels.at(static_cast<std::size_t>(row - 1)));
+  return ReceivedText(
+      data_.RecordsOf(data_.lines.front()).labels.at(static_cast<std::size_t>(row - 1)));
 }
 
 QString ChannelChart::RowDescription(int row) const {
@@ -483,9 +481,9 @@ int ChannelChart::RowAt(const QPoint& pixel) const {
 QString ChannelChart::Readout(const QPoint& pixel) const {
   const int row = RowAt(pixel);
   if (row == 0) return ToolTipText();
-  if (timeAxis_) return Latin1(TimeReadout(data_, xAxis->pixelToCoord(pixel.x())));
+  if (timeAxis_) return ReceivedText(TimeReadout(data_, xAxis->pixelToCoord(pixel.x())));
   if (data_.lines.size() == 1) return RowDescription(row);
-  return Latin1(RecordReadout(data_, row));
+  return ReceivedText(RecordReadout(data_, row));
 }
 
 bool ChannelChart::event(QEvent* event) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 
+#include "window/qt_text.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -13,10 +14,9 @@ std::vector<std::string> LimitsFilePaths(const QString& programFolder) {
   // ~/.config/korvenix, beside the settings; AppConfigLocation would add the organisation's
   // folder as well (~/.config/korvenix/korvenix).
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  std::vector<std::string> paths{(programFolder + "/limits.ini").toStdString()};
+  std::vector<std::string> paths{Utf8(programFolder + "/limits.ini")};
   if (!config.isEmpty()) {
-    paths.push_back(
-        (config + "/" + QCoreApplication::applicationName() + "/limits.ini").toStdString());
+    paths.push_back(Utf8(config + "/" + QCoreApplication::applicationName() + "/limits.ini"));
   }
   return paths;
 }

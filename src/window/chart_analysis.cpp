@@ -43,8 +43,7 @@ std::string ChartAnalysis::LoadLimits(const QString& programFolder) {
 }
 
 void ChartAnalysis::ShowLimitStates(std::span<TextBox* const, kChannelCount> boxes,
-                                    int recordNumber) {
-  const auto states = RecordLimitStates(session_.Store(), recordNumber, limits_);
+                                    const std::array<LimitState, kChannelCount>& states) {
   for (std::size_t i = 0; i < states.size(); ++i) {
     if (states[i] == shownStates_[i]) continue;
     ShowLimitState(boxes[i], states[i]);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "window/channel_chart.h"
+#include "window/qt_text.h"
 #include "window_logic/chart_data.h"
 
 namespace korvenix {
@@ -28,7 +29,7 @@ void ChartChannelPicker::Toggle(int channel) {
     return;
   }
   ChartChannelChange change = ToggleChartChannel(channels_, channel);
-  if (!change.note.empty()) emit StatusText(QString::fromStdString(change.note));
+  if (!change.note.empty()) emit StatusText(Text(change.note));
   if (change.channels == channels_) return;
   channels_ = std::move(change.channels);
   chart_.UpdateChannels(BuildChartData(session_.Store(), channels_, session_.DecimalSeparator()));

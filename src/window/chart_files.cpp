@@ -1,9 +1,9 @@
 #include "window/chart_files.h"
 
-#include "export/export_paths.h"
 #include "io/atomic_file.h"
 #include "window/channel_chart.h"
 #include "window/path_names.h"
+#include "window/qt_text.h"
 #include "window_logic/dialog_answer.h"
 #include "window_logic/image_format.h"
 #include "window_logic/window_texts.h"
@@ -15,8 +15,7 @@ const char* const kDataFilter = "CSV file (*.csv)";
 const char* const kImageFilter = "PNG image (*.png);;PDF document (*.pdf);;SVG drawing (*.svg)";
 
 QString Outcome(const std::string& path, const WriteOutcome& outcome) {
-  return QString::fromStdString(
-      StatusText(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
+  return Text(StatusText(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
 }
 
 }  // namespace
@@ -34,15 +33,16 @@ std::optional<std::string> ChartFiles::ChooseTarget(const char* caption, const c
   const std::string channel =
       channels.empty() ? std::string("chart") : std::string(ChannelAt(channels.front()).name);
   const SaveAnswer answer =
-      choose_(caption, filter, PathText(ChartExportPath(session_.InputPath(), channel, extension)));
+      choose_(caption, filter, PathText(session_.ChartSavePath(channel, extension)));
   if (answer.path.isEmpty()) return std::nullopt;
-  std::string path = WithFilterExtension(PathBytes(answer.path), answer.filter.toStdString());
   // A capture or log of the current load is never replaced by a save.
-  if (session_.IsLoadedInput(path)) {
-    emit StatusText(QString::fromStdString(InputNotReplacedText(path)));
+  const ExportTarget target =
+      session_.ExportTargetAt(WithFilterExtension(PathBytes(answer.path), Utf8(answer.filter)));
+  if (const auto refusal = ExportRefusalText(target)) {
+    emit StatusText(Text(*refusal));
     return std::nullopt;
   }
-  return path;
+  return target.path;
 }
 
 void ChartFiles::SaveData() {

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/qt_text.h"
 #include "window_logic/chart_views.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
-namespace {
-
-// Labels come from the records' time texts: one byte a character, read as Latin-1.
-QString Latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 double RowAxisTicker::getTickStep(const QCPRange&) {
   return 1;  // the rows themselves are chosen in createTickVector
@@ -43,7 +36,7 @@ QVector<QString> RowAxisTicker::createLabelVector(const QVector<double>& ticks, 
   for (const double tick : ticks) {
     const auto row = static_cast<std::size_t>(tick);
     labels.push_back(labels_ != nullptr && row >= 1 && row <= labels_->size()
-                         ? Latin1((*labels_)[row - 1])
+                         ? ReceivedText((*labels_)[row - 1])
                          : QString());
   }
   return labels;
@@ -64,7 +57,7 @@ QVector<QString> UtcAxisTicker::createLabelVector(const QVector<double>& ticks, 
   labels.reserve(ticks.size());
   const std::span<const double> keys(ticks.constData(), static_cast<std::size_t>(ticks.size()));
   for (const std::string& label : UtcTickLabels(keys, step_)) {
-    labels.push_back(QString::fromStdString(label));
+    labels.push_back(Text(label));
   }
   return labels;
 }

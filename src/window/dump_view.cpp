@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include "decoding/dump_log.h"
+#include "window/qt_text.h"
 
 namespace korvenix {
 namespace {
@@ -50,7 +51,7 @@ int DumpView::LineCount() const {
 QString DumpView::LineText(int line) const {
   std::string text;
   dump_->AppendLine(static_cast<std::size_t>(line), text);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return Text(text);
 }
 
 void DumpView::ShowEnd() {
@@ -119,8 +120,7 @@ QString DumpView::VisiblePart(int line) const {
     const std::size_t length = std::min(count, text.size() - first);
     return QString::fromLatin1(text.data() + first, static_cast<qsizetype>(length));
   }
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-      .mid(static_cast<qsizetype>(first), static_cast<qsizetype>(count));
+  return Text(text).mid(static_cast<qsizetype>(first), static_cast<qsizetype>(count));
 }
 
 QStringList DumpView::VisibleLines() const {
@@ -199,7 +199,7 @@ QString DumpView::SelectedText() const {
     dump_->AppendLine(static_cast<std::size_t>(line), text);
     if (line < high) text += '\n';
   }
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return Text(text);
 }
 
 void DumpView::Copy() const {

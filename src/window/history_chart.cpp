@@ -9,6 +9,7 @@
 
 #include "chart_tickers.h"
 #include "decoding/channel_table.h"
+#include "window/qt_text.h"
 #include "window_logic/chart_views.h"
 #include "window_logic/history_view.h"
 
@@ -60,7 +61,7 @@ void HistoryChart::SetHistory(History history, int channel) {
   Highs()->data()->set(Points(band.keys, band.highs), true);
   Lows()->data()->set(Points(band.keys, band.lows), true);
   const std::string caption = ChannelCaption(channel);
-  yAxis->setLabel(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+  yAxis->setLabel(Text(caption));
   FitValueAxis();
   replot();
 }
@@ -102,7 +103,7 @@ QString HistoryChart::Readout(const QPoint& pixel) const {
   if (!axisRect()->rect().contains(pixel)) return {};
   const auto text =
       HistoryReadout(history_, channel_, xAxis->pixelToCoord(pixel.x()), decimalSeparator_);
-  return text ? QString::fromStdString(*text) : QString();
+  return text ? Text(*text) : QString();
 }
 
 bool HistoryChart::event(QEvent* event) {

@@ -9,6 +9,7 @@
 #include "std_text.h"
 #include "window/archive_worker.h"
 #include "window/history_chart.h"
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 #include "window_logic/history_view.h"
 
@@ -38,7 +39,7 @@ HistoryWindow::HistoryWindow(const std::string& location, int channel, char deci
   connect(channels_, &QComboBox::currentIndexChanged, this, [this] { Request(); });
   connect(worker_, &ArchiveWorker::Failed, this, [this](const QString& message) {
     reading_ = false;
-    ShowInfo(Text(ArchiveFaultText(location_, message.toStdString())));
+    ShowInfo(Text(ArchiveFaultText(location_, Utf8(message))));
   });
 
   ShowInfo("Reading " + Text(ShownLocation(location)) + "\u2026");

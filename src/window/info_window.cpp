@@ -143,7 +143,7 @@ Info::Info(QWidget* parent)
   Image1->setObjectName("Image1");
   Place(Image1, 3840, 240, 3255, 2415);
 
-  Form_Load();
+  ShowVersion();
   FitToFont();
 }
 
@@ -171,7 +171,7 @@ void Info::FitToFont() {
   setFixedSize(Image1->geometry().right() + 1 + margin, TwipsToPixels(2760));
 }
 
-void Info::Form_Load() {
+void Info::ShowVersion() {
   Label2->setText(InfoVersionText());
 }
 

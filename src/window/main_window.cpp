@@ -25,14 +25,15 @@
 
 #include "config/conf_ini.h"
 #include "form1_metrics.h"
-#include "std_text.h"
 #include "window/channel_chart.h"
 #include "window/chart_analysis.h"
 #include "window/dump_view.h"
 #include "window/info_window.h"
+#include "window/qt_text.h"
 #include "window/tab_control.h"
 #include "window/text_boxes.h"
 #include "window/window_fonts.h"
+#include "window_logic/record_view.h"
 #include "window_logic/widest_texts.h"
 #include "window_logic/window_texts.h"
 
@@ -59,15 +60,6 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 void Place(QWidget* widget, const PixelRect& rect) {
   widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
-}
-
-// Texts taken from the records (time and RTC texts) hold the capture's bytes, one a character.
-QString RecordText(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A read-only box without border on the window's background: status line and record counter.
@@ -255,7 +247,7 @@ QWidget* Form1::MakeControl(const ControlRow& row, QWidget* parent) {
       barsCheckBox_->setStyleSheet(
           QStringLiteral("QCheckBox { spacing: 1px; background-color: %1; }")
               .arg(Colour(*row.background).name()));
-      connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+      connect(barsCheckBox_, &QCheckBox::clicked, this, [this] { ShowBarsAsChecked(); });
       break;
     case ControlRole::kScreenshotButton:
       control = screenshotButton_ = new QPushButton(parent);
@@ -280,17 +272,17 @@ QWidget* Form1::MakeControl(const ControlRow& row, QWidget* parent) {
       // The position changes when the thumb is released, not while it is dragged.
       recordScrollBar_->setTracking(false);
       recordScrollBar_->setFocusPolicy(Qt::StrongFocus);
-      connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+      connect(recordScrollBar_, &QScrollBar::valueChanged, this, [this] { ShowScrolledRecord(); });
       break;
   }
   return control;
 }
 
 void Form1::StyleControl(QWidget* control, const ControlRow& row) {
-  control->setObjectName(Latin1(row.designName));
+  control->setObjectName(Text(row.designName));
   control->setFont(row.font.fixedPitch ? FixedFont(row.font.points)
                                        : DialogFont(row.font.points, row.font.bold));
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(Latin1(row.caption));
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(Text(row.caption));
   if (row.textColour) {
     SetColour(control, QPalette::WindowText, Colour(*row.textColour));
     SetColour(control, QPalette::Text, Colour(*row.textColour));
@@ -324,7 +316,7 @@ void Form1::BuildGrid() {
     unitLabels_[index] = unit;
   }
   InitChannelCaptions();
-  connect(options_, &QButtonGroup::idClicked, this, [this](int id) { Option1_Click(id); });
+  connect(options_, &QButtonGroup::idClicked, this, [this](int id) { SelectChannel(id); });
 }
 
 // Measures what the controls need in the fonts in use, which sets the client area's natural and
@@ -384,9 +376,9 @@ void Form1::StepRecord(int action) {
   recordScrollBar_->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
 }
 
-void Form1::Form_Load(const QString& programFolder) {
+void Form1::ReadStartupFiles(const QString& programFolder) {
   InitChannelCaptions();
-  const std::string folder = programFolder.toStdString();
+  const std::string folder = Utf8(programFolder);
   ConfSettings settings{folder + "/", true};
   const std::string confPath = folder + "/conf.ini";
   std::vector<std::string> notes;
@@ -406,8 +398,8 @@ void Form1::InitChannelCaptions() {
   for (int i = 0; i < kChannelCount; ++i) {
     const Channel& channel = ChannelAt(i);
     const auto index = static_cast<std::size_t>(i);
-    optionButtons_[index]->setText(Latin1(channel.name));
-    unitLabels_[index]->setText(Latin1(channel.unit));
+    optionButtons_[index]->setText(Text(channel.name));
+    unitLabels_[index]->setText(Text(channel.unit));
   }
 }
 
@@ -425,12 +417,12 @@ void Form1::ClearOptionQuietly(int index) {
   options_->setExclusive(true);
 }
 
-void Form1::Option1_Click(int index) {
+void Form1::SelectChannel(int index) {
   if (index < 0 || index >= kChannelCount) return;
   const auto selected = static_cast<std::size_t>(index);
   currentChannel_ = index;
-  chartFrame_->setTitle(Text(FrameCaption(optionButtons_[selected]->text().toStdString(),
-                                          unitLabels_[selected]->text().toStdString())));
+  chartFrame_->setTitle(Text(
+      FrameCaption(Utf8(optionButtons_[selected]->text()), Utf8(unitLabels_[selected]->text()))));
   for (int j = 0; j < kChannelCount; ++j) {
     if (j == index) continue;
     SetColour(valueBoxes_[static_cast<std::size_t>(j)], QPalette::Base, kUnselectedBox);
@@ -446,7 +438,7 @@ void Form1::Option1_Click(int index) {
 void Form1::SetScrollMaximum(int maximum) {
   // A scroll bar's minimum cannot lie above its maximum: for an empty set the bar holds position
   // 0 of 0 to 0, and the next count brings the minimum back to 1. Whenever the position has to
-  // move, valueChanged runs HScroll1_Change.
+  // move, valueChanged runs ShowScrolledRecord.
   if (maximum >= kScrollMinimum) {
     recordScrollBar_->setRange(kScrollMinimum, maximum);
   } else {
@@ -454,24 +446,23 @@ void Form1::SetScrollMaximum(int maximum) {
   }
 }
 
-void Form1::HScroll1_Change() {
+void Form1::ShowScrolledRecord() {
   recordCounter_->ShowText(
       Text(RecordCounterText(recordScrollBar_->value(), recordScrollBar_->maximum())));
   ShowRecord(recordScrollBar_->value());
 }
 
 void Form1::ShowRecord(int recordNumber) {
-  const RecordStore& store = session_.Store();
-  if (const auto values = RecordValueTexts(store, recordNumber, session_.DecimalSeparator())) {
-    for (std::size_t i = 0; i < values->size(); ++i) valueBoxes_[i]->ShowText(Text((*values)[i]));
-    chartAnalysis_->ShowLimitStates(valueBoxes_, recordNumber);
+  const RecordView view = ViewOfRecord(session_.Store(), recordNumber, currentChannel_,
+                                       chartAnalysis_->Limits(), session_.DecimalSeparator());
+  if (view.values) {
+    for (std::size_t i = 0; i < view.values->size(); ++i) {
+      valueBoxes_[i]->ShowText(Text((*view.values)[i]));
+    }
+    chartAnalysis_->ShowLimitStates(valueBoxes_, view.limitStates);
   }
-  if (const auto span = TimeSpanCaption(store, currentChannel_)) {
-    timeSpanCaption_->ShowText(RecordText(*span));
-  }
-  if (const auto rtc = RtcCaptionOfRecord(store, currentChannel_, recordNumber)) {
-    rtcCaption_->setText(RecordText(*rtc));
-  }
+  if (view.timeSpan) timeSpanCaption_->ShowText(ReceivedText(*view.timeSpan));
+  if (view.rtc) rtcCaption_->setText(ReceivedText(*view.rtc));
 }
 
 void Form1::PlaceOnScreen() {
@@ -500,13 +491,13 @@ Info* Form1::InfoWindow() const {
 
 void Form1::FinishLoad(bool enableScrollBar, const LoadResult& result) {
   dumpView_->ShowEnd();
-  flightUnitLabel_->setText(Text(std::string(session_.FlightUnitLabel())));
+  flightUnitLabel_->setText(Text(session_.FlightUnitLabel()));
   if (result.telemetryDecoded > 0) rtcCaption_->setText(Text(session_.LastTelemetryRtcText()));
   if (enableScrollBar) recordScrollBar_->setEnabled(true);
   if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
   MarkOption(kChannelSelectedAfterLoad);
-  Option1_Click(kChannelSelectedAfterLoad);
-  HScroll1_Change();
+  SelectChannel(kChannelSelectedAfterLoad);
+  ShowScrolledRecord();
   // Record keys work wherever the focus is; the scroll bar also takes the arrow keys.
   recordScrollBar_->setFocus(Qt::OtherFocusReason);
 }

@@ -24,7 +24,7 @@ void Form1::PlotChannel(int channel) {
   chartAnalysis_->Select(channel);
 }
 
-void Form1::Check1_Click() {
+void Form1::ShowBarsAsChecked() {
   chart_->SetBars(barsCheckBox_->isChecked());
   // Before any selection the box plots the channel the window starts with.
   if (chartAnalysis_->Channels().empty()) PlotChannel(currentChannel_);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <new>
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +31,7 @@
 #include "window/info_window.h"
 #include "window/main_window.h"
 #include "window/path_names.h"
+#include "window/qt_text.h"
 #include "window/text_boxes.h"
 #include "window/window_dialogs.h"
 #include "window_logic/archive_texts.h"
@@ -43,24 +43,13 @@ namespace korvenix {
 namespace {
 
 const char* const kTooManyFiles = "Es wurden zu viele Dateien ausgew\u00e4hlt!";
-const char* const kNoInputFile = "no input file";
 const char* const kConverter = "nconvert";
 const char* const kRecentKey = "recentSelections";
 constexpr int kRecentSaveDelayMs = 1000;
 
 // A message that may name files: shown escaped, whatever bytes the names hold.
 QString Message(const std::string& text) {
-  return QString::fromStdString(StatusText(text));
-}
-
-// Memory stays bounded whatever a file holds; should the system still refuse some (a limit set
-// for the process), the load ends with a note like an unreadable file and the window goes on.
-LoadResult LoadWithinMemory(const std::function<LoadResult()>& load) {
-  try {
-    return load();
-  } catch (const std::bad_alloc&) {
-    return UnreadableFile("out of memory");
-  }
+  return Text(StatusText(text));
 }
 
 // Marks a load in progress for as long as the command runs.
@@ -86,7 +75,7 @@ std::vector<std::string> StoredPaths(const QVariant& value) {
   std::vector<std::string> paths;
   for (const QVariant& path : value.toList()) {
     paths.push_back(path.typeId() == QMetaType::QByteArray ? path.toByteArray().toStdString()
-                                                           : path.toString().toStdString());
+                                                           : Utf8(path.toString()));
   }
   return paths;
 }
@@ -147,9 +136,9 @@ void Form1::BuildMenus() {
     action->setShortcut(keys);
     return action;
   };
-  add(fileMenu_, "MenuFileOpen", "&Open KISS File", QKeySequence::Open, &Form1::MenuFileOpen_Click);
+  add(fileMenu_, "MenuFileOpen", "&Open KISS File", QKeySequence::Open, &Form1::OpenCaptures);
   add(fileMenu_, "MnuOpenServerLog", "Open &Serverlog",
-      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &Form1::MnuOpenServerLog_Click);
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &Form1::OpenServerLog);
   fileMenu_->addSeparator();
   recentMenu_ = new QMenu("Open &Recent", fileMenu_);
   recentMenu_->setObjectName("MnuOpenRecent");
@@ -161,16 +150,15 @@ void Form1::BuildMenus() {
   saveRecent_.setInterval(kRecentSaveDelayMs);
   connect(&saveRecent_, &QTimer::timeout, this, [this] { SaveRecent(); });
   fileMenu_->addSeparator();
-  add(fileMenu_, "MenuFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q),
-      &Form1::MenuFileExit_Click);
+  add(fileMenu_, "MenuFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &Form1::ExitProgram);
 
   QMenu* settings = menuBar()->addMenu("&TLM File");
   settings->setObjectName("MnuSettings");
   add(settings, "WriteCSVFile", "Write &CSV File", QKeySequence(Qt::CTRL | Qt::Key_E),
-      &Form1::WriteCSVFile_Click);
-  add(settings, "WriteTLMFile", "Write T&LM File", QKeySequence(), &Form1::WriteTLMFile_Click);
+      &Form1::WriteCsv);
+  add(settings, "WriteTLMFile", "Write T&LM File", QKeySequence(), &Form1::WriteReport);
 
-  QAction* info = menuBar()->addAction("&Info", this, [this] { MnuInfo_Click(); });
+  QAction* info = menuBar()->addAction("&Info", this, [this] { ShowAbout(); });
   info->setObjectName("MnuInfo");
 }
 
@@ -235,7 +223,7 @@ QString Form1::LastFolder() const {
   return PathText(FolderOfPath(recent_.front().paths.front()));
 }
 
-void Form1::MnuInfo_Click() {
+void Form1::ShowAbout() {
   const bool opening = info_.isNull();
   if (opening) info_ = new Info(this);
   if (opening) info_->move(frameGeometry().center() - info_->rect().center());
@@ -244,7 +232,7 @@ void Form1::MnuInfo_Click() {
   info_->activateWindow();
 }
 
-void Form1::MenuFileExit_Click() {
+void Form1::ExitProgram() {
   QApplication::closeAllWindows();
   QCoreApplication::exit(0);
 }
@@ -265,70 +253,81 @@ void Form1::ShowLoadNotes() {
   if (!notes.empty()) ShowStatus(Text(JoinNotes(notes)));
 }
 
-void Form1::MenuFileOpen_Click() {
+// The grid as an open command leaves it before it reads: captions afresh, values empty.
+void Form1::ClearGrid() {
+  InitChannelCaptions();
+  for (TextBox* box : valueBoxes_) box->clear();
+}
+
+void Form1::OpenCaptures() {
   // A second open command in the pause before a file of a selection is ignored.
   if (loading_) return;
   emit OpenCommandStarts();
-  InitChannelCaptions();
-  for (TextBox* box : valueBoxes_) box->clear();
-  session_.ResetCounts();
-
+  ClearGrid();
   const auto chosen = dialogs_.ChooseKissFiles(this, QtFileFilter(kKissFileFilter), LastFolder());
   if (chosen) {
     const std::string answer = JoinDialogAnswer(PathBytesOf(*chosen), '/');
     if (!DialogAnswerFits(answer)) {
-      dialogs_.ShowMessage(this, QString::fromUtf8(kTooManyFiles), QString(), false);
+      // The design's command counts from 0 before its dialog: a refused answer leaves it so.
+      session_.ResetCounts();
+      dialogs_.ShowMessage(this, Text(kTooManyFiles), QString(), false);
       return;
     }
     list3_ = SplitDialogAnswer(answer, '/');
   }
-  const bool opened = OpenKissSelection(list3_);
+  const bool opened = OpenCaptureFiles(list3_);
   if (chosen) NoteSelection(FileSelection{list3_, false}, opened);
 }
 
-bool Form1::OpenKissSelection(const std::vector<std::string>& paths) {
+bool Form1::OpenCaptureFiles(const std::vector<std::string>& paths) {
   const LoadGuard guard(loading_);
   loadNotes_.clear();
   bool opened = false;
-  for (const std::string& path : paths) {
-    session_.SetInputPath(path);
+  OpenSteps steps;
+  steps.before = [this](const std::string& path) {
     ShowStatus(Message(path));
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoadResult result = LoadWithinMemory([&] { return session_.LoadKissFile(path); });
-    opened = opened || result.readable;
-    NoteLoadOutcome(path, result, true);
-    FinishLoad(true, result);
-  }
+    return true;
+  };
+  steps.after = [&](const FileLoad& load) {
+    opened = opened || load.result.readable;
+    NoteLoadOutcome(load.path, load.result, true);
+    FinishLoad(true, load.result);
+  };
+  session_.OpenCaptures(paths, steps);
   ShowLoadNotes();
   return opened;
 }
 
-void Form1::MnuOpenServerLog_Click() {
+void Form1::OpenServerLog() {
   if (loading_) return;
   emit OpenCommandStarts();
-  const QString answer =
-      dialogs_.ChooseServerLog(this, QtFileFilter(kServerLogFilter), LastFolder());
-  session_.SetInputPath(PathBytes(answer));
-  if (session_.InputPath().empty()) return;
-  const std::string path = session_.InputPath();
-  NoteSelection(FileSelection{{path}, true}, OpenServerLog(path));
+  const std::string path =
+      PathBytes(dialogs_.ChooseServerLog(this, QtFileFilter(kServerLogFilter), LastFolder()));
+  const bool opened = OpenServerLogFile(path);
+  if (!path.empty()) NoteSelection(FileSelection{{path}, true}, opened);
 }
 
-bool Form1::OpenServerLog(const std::string& path) {
-  session_.SetInputPath(path);
-  session_.ResetCounts();
-  ShowStatus(Message(path));
-
+// A cancelled dialog gives an empty path: the session forgets its input file, and the records
+// and the window stay as they are.
+bool Form1::OpenServerLogFile(const std::string& path) {
   const LoadGuard guard(loading_);
   loadNotes_.clear();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const LoadResult result = LoadWithinMemory([&] { return session_.LoadServerLog(path); });
-  dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
-  NoteLoadOutcome(path, result, false);
-  FinishLoad(false, result);
-  ShowLoadNotes();
-  return result.readable;
+  OpenSteps steps;
+  steps.before = [this](const std::string& log) {
+    if (log.empty()) return false;
+    ShowStatus(Message(log));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return true;
+  };
+  steps.after = [this](const FileLoad& load) {
+    dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
+    NoteLoadOutcome(load.path, load.result, false);
+    FinishLoad(false, load.result);
+    ShowLoadNotes();
+  };
+  return session_.OpenServerLog(path, steps).result.readable;
 }
 
 void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
@@ -340,26 +339,22 @@ void Form1::OpenFiles(const QStringList& paths, bool serverLog) {
   emit OpenCommandStarts();
   const FileSelection selection = SelectionOf(PathBytesOf(paths), serverLog);
   if (selection.serverLog) {
-    NoteSelection(selection, OpenServerLog(selection.paths.front()));
+    NoteSelection(selection, OpenServerLogFile(selection.paths.front()));
     return;
   }
-  InitChannelCaptions();
-  for (TextBox* box : valueBoxes_) box->clear();
-  session_.ResetCounts();
+  ClearGrid();
   list3_ = selection.paths;
-  NoteSelection(selection, OpenKissSelection(list3_));
+  NoteSelection(selection, OpenCaptureFiles(list3_));
 }
 
-void Form1::OpenRecords(const std::string& inputPath, const std::function<LoadResult()>& load) {
+void Form1::OpenRecords(const std::function<LoadResult()>& load) {
   if (loading_) return;
   emit OpenCommandStarts();
-  InitChannelCaptions();
-  for (TextBox* box : valueBoxes_) box->clear();
-  session_.SetInputPath(inputPath);
+  ClearGrid();
   const LoadGuard guard(loading_);
   loadNotes_.clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const LoadResult result = LoadWithinMemory(load);
+  const LoadResult result = load();
   dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
   FinishLoad(true, result);
 }
@@ -381,35 +376,29 @@ void Form1::dropEvent(QDropEvent* event) {
   OpenFiles(paths);
 }
 
-void Form1::WriteExport(const char* extension,
+void Form1::WriteExport(std::string_view extension,
                         const std::function<WriteOutcome(const std::string&)>& write) {
-  if (session_.InputPath().empty()) {
-    ShowStatus(kNoInputFile);
-    return;
-  }
-  const std::string path = ExportPath(session_.InputPath(), extension);
   // A capture named like its export ("pass.csv"), or another file of the load, stays untouched.
-  if (session_.IsLoadedInput(path)) {
-    ShowStatus(Text(InputNotReplacedText(path)));
-    return;
-  }
-  const WriteOutcome outcome = write(path);
-  ShowStatus(Message(outcome.ok ? path + " has been written" : NotWrittenText(outcome.error)));
+  const ExportTarget target = session_.ExportPathFor(extension);
+  if (const auto refusal = ExportRefusalText(target)) return ShowStatus(Text(*refusal));
+  const WriteOutcome outcome = write(target.path);
+  ShowStatus(
+      Message(outcome.ok ? target.path + " has been written" : NotWrittenText(outcome.error)));
 }
 
-void Form1::WriteCSVFile_Click() {
+void Form1::WriteCsv() {
   WriteExport("csv", [this](const std::string& path) { return session_.WriteCsv(path); });
 }
 
-void Form1::WriteTLMFile_Click() {
+void Form1::WriteReport() {
   // The report prints what the grid shows, values the user typed over included.
   GridTexts grid;
   for (std::size_t i = 0; i < grid.names.size(); ++i) {
-    grid.names[i] = optionButtons_[i]->text().toStdString();
-    grid.values[i] = valueBoxes_[i]->text().toStdString();
-    grid.units[i] = unitLabels_[i]->text().toStdString();
+    grid.names[i] = Utf8(optionButtons_[i]->text());
+    grid.values[i] = Utf8(valueBoxes_[i]->text());
+    grid.units[i] = Utf8(unitLabels_[i]->text());
   }
-  grid.flightUnitLabel = flightUnitLabel_->text().toStdString();
+  grid.flightUnitLabel = Utf8(flightUnitLabel_->text());
   WriteExport("tlm", [&](const std::string& path) { return session_.WriteReport(path, grid); });
 }
 
@@ -425,7 +414,7 @@ void Form1::SaveScreenshot() {
   };
 
   if (session_.InputPath().empty()) {
-    ShowStatus(kNoInputFile);
+    ShowStatus(Text(kNoInputFileText));
     showControls();
     return;
   }

@@ -6,22 +6,13 @@
 
 #include "window/dump_view.h"
 #include "window/main_window.h"
+#include "window/qt_text.h"
 #include "window/text_boxes.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
-namespace {
-
-// Time texts hold the received bytes, one a character.
-QString RecordText(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 void Form1::BeginLiveView() {
-  InitChannelCaptions();
-  for (TextBox* box : valueBoxes_) box->clear();
+  ClearGrid();
   dumpView_->SetDump(&session_.Dump());  // the dump starts afresh
   FinishLoad(true, LoadResult{});
 }
@@ -29,7 +20,7 @@ void Form1::BeginLiveView() {
 void Form1::ShowLiveChanges(const LiveChanges& changes) {
   if (changes.newDumpLines > 0) dumpView_->TakeNewLines();
   if (changes.newPowerRecords == 0 && changes.newTelemetryRecords == 0) return;
-  flightUnitLabel_->setText(QString::fromStdString(std::string(session_.FlightUnitLabel())));
+  flightUnitLabel_->setText(Text(session_.FlightUnitLabel()));
   RedrawChart();
 
   const bool follow = StandsOnLastRecord();
@@ -39,11 +30,11 @@ void Form1::ShowLiveChanges(const LiveChanges& changes) {
     SetScrollMaximum(ScrollMaximumFor(session_.Store(), currentChannel_));
     if (follow) recordScrollBar_->setValue(recordScrollBar_->maximum());
   }
-  if (follow) return HScroll1_Change();
-  recordCounter_->ShowText(QString::fromStdString(
-      RecordCounterText(recordScrollBar_->value(), recordScrollBar_->maximum())));
+  if (follow) return ShowScrolledRecord();
+  recordCounter_->ShowText(
+      Text(RecordCounterText(recordScrollBar_->value(), recordScrollBar_->maximum())));
   if (const auto span = TimeSpanCaption(session_.Store(), currentChannel_)) {
-    timeSpanCaption_->ShowText(RecordText(*span));
+    timeSpanCaption_->ShowText(ReceivedText(*span));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "window/pass_table_model.h"
 
+#include "window/qt_text.h"
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
@@ -36,7 +37,7 @@ QVariant PassTableModel::data(const QModelIndex& index, int role) const {
   const PassRowTexts row = PassRow(passes_[static_cast<std::size_t>(index.row())]);
   const std::string* texts[kColumnCount] = {&row.start, &row.end, &row.power, &row.telemetry,
                                             &row.stations};
-  return QString::fromStdString(*texts[index.column()]);
+  return Text(*texts[index.column()]);
 }
 
 QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -44,7 +45,7 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
       section >= kColumnCount) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  return QString::fromLatin1(kHeaders[section]);
+  return Text(kHeaders[section]);
 }
 
 }  // namespace korvenix

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "window/qt_text.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -88,8 +89,6 @@ QString ShortenPathsFirst(const QString& text, const QFontMetrics& metrics, int 
   return metrics.elidedText(Joined(pieces), Qt::ElideMiddle, room);
 }
 
-namespace {}  // namespace
-
 bool IsRecordKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   const int key = event.key();
@@ -132,7 +131,7 @@ bool TextBox::event(QEvent* event) {
 }
 
 void StatusLine::ShowText(const QString& text) {
-  fullText_ = QString::fromStdString(StatusText(text.toStdString()));
+  fullText_ = Text(StatusText(Utf8(text)));
   Elide();
 }
 

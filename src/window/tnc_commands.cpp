@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "session/link_texts.h"
+#include "window/live_archive_recording.h"
 #include "window/main_window.h"
 #include "window/tnc_link.h"
 #include "window_logic/window_texts.h"
@@ -30,6 +31,7 @@ void Remember(WindowSettings& settings, const TncChoice& choice) {
   settings.SetValue(kHostKey, choice.host);
   settings.SetValue(kPortKey, choice.port);
   settings.SetValue(kFolderKey, choice.folder);
+  RememberArchiveChoice(settings, choice.archive);
 }
 
 // The program's data folder, ~/.local/share/korvenix (AppDataLocation would add the
@@ -72,9 +74,9 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
       dialogs_(dialogs),
       link_(new TncSocketLink(session, this)),
       refresh_(this),
-      connect_(form.AddFileCommand("Connect to &TNC\u2026", [this] { Connect_Click(); })),
+      connect_(form.AddFileCommand("Connect to &TNC\u2026", [this] { ConnectToTnc(); })),
       reconnect_(form.AddFileCommand("Reconnect &Now", [this] { ReconnectNow(); })),
-      disconnect_(form.AddFileCommand("&Disconnect", [this] { Disconnect_Click(); })),
+      disconnect_(form.AddFileCommand("&Disconnect", [this] { DisconnectTnc(); })),
       reconnectButton_(AddReconnectButton(form, statusLine_)) {
   connect_->setObjectName("MnuConnectTnc");
   reconnect_->setObjectName("MnuReconnect");
@@ -83,7 +85,7 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
   refresh_.setInterval(kLiveRefreshInterval);
   connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
   connect(link_, &TncSocketLink::StatusChanged, this, [this] { ShowLinkStatus(); });
-  connect(&form, &Form1::OpenCommandStarts, this, [this] { Disconnect_Click(); });
+  connect(&form, &Form1::OpenCommandStarts, this, [this] { DisconnectTnc(); });
   form.installEventFilter(this);
   UpdateCommands();
 }
@@ -94,7 +96,7 @@ TncCommands::~TncCommands() {
   EndSession();
 }
 
-void TncCommands::Connect_Click() {
+void TncCommands::ConnectToTnc() {
   if (session_.IsLive()) return;
   const std::optional<TncChoice> choice = dialogs_.ChooseTnc(&form_, RememberedChoice());
   if (!choice) return;
@@ -105,7 +107,7 @@ void TncCommands::Connect_Click() {
     return ShowStatus("not an address of a TNC: " + choice->host.toStdString() + ":" +
                       std::to_string(choice->port));
   }
-  if (!StartSession(*choice)) return;
+  if (!StartSession(*choice, *address)) return;
   form_.BeginLiveView();
   shownStatus_.clear();
   link_->Start(*address);
@@ -113,14 +115,15 @@ void TncCommands::Connect_Click() {
   UpdateCommands();
 }
 
-void TncCommands::Disconnect_Click() {
+void TncCommands::DisconnectTnc() {
   if (!session_.IsLive()) return;
   EndSession();
   refresh_.stop();
   Refresh();  // what arrived before the link closed
   const LiveTallies tallies = session_.Live();
   ShowStatus(
-      DisconnectedText(tallies.packetsDecoded, session_.InputPath(), tallies.recordingError));
+      DisconnectedText(tallies.packetsDecoded, session_.InputPath(), tallies.recordingError) +
+      archive_.EndedText(session_));
   UpdateCommands();
 }
 
@@ -129,7 +132,7 @@ void TncCommands::ReconnectNow() {
 }
 
 bool TncCommands::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &form_ && event->type() == QEvent::Close) Disconnect_Click();
+  if (watched == &form_ && event->type() == QEvent::Close) DisconnectTnc();
   return false;
 }
 
@@ -137,19 +140,34 @@ TncChoice TncCommands::RememberedChoice() const {
   const WindowSettings& settings = form_.Settings();
   return TncChoice{settings.Value(kHostKey, kDefaultHost).toString(),
                    settings.Value(kPortKey, kDefaultKissPort).toInt(),
-                   settings.Value(kFolderKey, DefaultRecordingFolder()).toString()};
+                   settings.Value(kFolderKey, DefaultRecordingFolder()).toString(),
+                   RememberedArchiveChoice(settings)};
 }
 
-// The folder is made when it is missing; the recording is a new file in it.
-bool TncCommands::StartSession(const TncChoice& choice) {
+// The folder is made when it is missing; the recording is a new file in it, and goes into the
+// archive too when one was chosen.
+bool TncCommands::StartSession(const TncChoice& choice, const TncAddress& address) {
   if (!QDir().mkpath(choice.folder)) {
     ShowStatus(NotWrittenText(choice.folder.toStdString() + ": the folder cannot be created"));
     return false;
   }
-  const WriteOutcome started =
-      session_.StartLive(choice.folder.toStdString(), QDateTime::currentSecsSinceEpoch());
-  if (!started.ok) ShowStatus(NotWrittenText(started.error));
-  return started.ok;
+  if (const auto refused = archive_.Prepare(choice)) {
+    ShowStatus(*refused);
+    return false;
+  }
+  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+  const WriteOutcome started = session_.StartLive(choice.folder.toStdString(), now);
+  if (!started.ok) {
+    ShowStatus(NotWrittenText(started.error));
+    return false;
+  }
+  if (const auto refused = archive_.Start(session_, address, now)) {
+    session_.AbandonLive();
+    form_.BeginLiveView();  // the session has started afresh: so does the view
+    ShowStatus(*refused);
+    return false;
+  }
+  return true;
 }
 
 void TncCommands::Refresh() {
@@ -164,8 +182,8 @@ void TncCommands::Refresh() {
 void TncCommands::ShowLinkStatus() {
   UpdateCommands();
   if (!link_->IsActive()) return;
-  const QString text =
-      QString::fromStdString(LiveStatusText(link_->Status(), session_.Live().recordingError));
+  const QString text = QString::fromStdString(archive_.StatusText(
+      session_, LiveStatusText(link_->Status(), session_.Live().recordingError)));
   if (text == shownStatus_) return;
   shownStatus_ = text;
   form_.ShowStatus(text);

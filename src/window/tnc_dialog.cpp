@@ -15,6 +15,7 @@
 
 #include "session/tnc_address.h"
 #include "window/text_boxes.h"
+#include "window/tnc_archive_fields.h"
 
 namespace korvenix {
 namespace {
@@ -33,7 +34,8 @@ TncDialog::TncDialog(const TncChoice& proposal, QWidget* parent)
     : QDialog(parent),
       host_(new QLineEdit(proposal.host, this)),
       port_(new QSpinBox(this)),
-      folder_(new QLineEdit(proposal.folder, this)) {
+      folder_(new QLineEdit(proposal.folder, this)),
+      archive_(new TncArchiveFields(proposal.archive, this)) {
   setObjectName("TncDialog");
   setWindowTitle("Connect to TNC");
   host_->setObjectName("TncHost");
@@ -64,16 +66,19 @@ TncDialog::TncDialog(const TncChoice& proposal, QWidget* parent)
   auto* folderLabel = new QLabel("&Record in:", this);
   folderLabel->setBuddy(folder_);
   form->addRow(folderLabel, folderRow);
+  form->addRow(archive_);
   form->addRow(buttons);
 
   connect(host_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
   connect(port_, &QSpinBox::valueChanged, this, [this] { UpdateOk(); });
   connect(folder_, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+  connect(archive_, &TncArchiveFields::Changed, this, [this] { UpdateOk(); });
   UpdateOk();
 }
 
 TncChoice TncDialog::Choice() const {
-  return TncChoice{host_->text().trimmed(), port_->value(), folder_->text().trimmed()};
+  return TncChoice{host_->text().trimmed(), port_->value(), folder_->text().trimmed(),
+                   archive_->Choice()};
 }
 
 void TncDialog::ChooseFolder() {
@@ -99,7 +104,8 @@ void TncDialog::FitFolder() {
 
 void TncDialog::UpdateOk() {
   const TncChoice choice = Choice();
-  ok_->setEnabled(IsUsableHost(choice.host, choice.port) && !choice.folder.isEmpty());
+  ok_->setEnabled(IsUsableHost(choice.host, choice.port) && !choice.folder.isEmpty() &&
+                  archive_->IsUsable());
 }
 
 }  // namespace korvenix

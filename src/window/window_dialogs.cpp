@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "window/path_names.h"
+#include "window/qt_text.h"
 #include "window/tnc_dialog.h"
 #include "window_logic/dialog_answer.h"
 
@@ -32,7 +33,7 @@ QString QtFileFilter(std::string_view filter) {
     // parenthesis, so the user reads the description as written. "*.*" would list only names
     // with a dot here: "All Files" must list every file.
     const std::string pattern = entry.pattern == "*.*" ? "*" : entry.pattern;
-    entries << QString::fromStdString(entry.description + " (" + pattern + ")");
+    entries << Text(entry.description + " (" + pattern + ")");
   }
   return entries.join(";;");
 }
@@ -68,9 +69,9 @@ SaveAnswer QtWindowDialogs::ChooseSaveFile(QWidget* parent, const QString& capti
 }
 
 QString QtWindowDialogs::ChooseArchiveFile(QWidget* parent, const QString& filter) {
-  const QUrl file = QFileDialog::getOpenFileUrl(parent, "Open Archive", QUrl(), filter, nullptr,
-                                                QFileDialog::HideNameFilterDetails,
-                                                {QStringLiteral("file")});
+  const QUrl file =
+      QFileDialog::getOpenFileUrl(parent, "Open Archive", QUrl(), filter, nullptr,
+                                  QFileDialog::HideNameFilterDetails, {QStringLiteral("file")});
   return LocalPaths({file}).value(0);
 }
 

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "window/qt_text.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -60,7 +61,7 @@ std::optional<QString> WindowSettings::Save() {
   if (!MayWrite(path_)) {
     if (refusalTold_) return std::nullopt;
     refusalTold_ = true;
-    return QString::fromStdString(SettingsNotSavedText(path_.toStdString()));
+    return Text(SettingsNotSavedText(Utf8(path_)));
   }
   QSettings file(path_, QSettings::IniFormat);
   for (const auto& [key, value] : changes_) {

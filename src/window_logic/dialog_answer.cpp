@@ -1,6 +1,6 @@
 #include "window_logic/dialog_answer.h"
 
-#include <algorithm>
+#include "capture/reading_order.h"
 
 namespace korvenix {
 
@@ -42,8 +42,7 @@ std::vector<std::string> SplitDialogAnswer(std::string_view answer, char sep) {
         answer.substr(start, nul == std::string_view::npos ? std::string_view::npos : nul - start);
     if (!name.empty()) paths.push_back(folder + std::string(name));
   }
-  std::sort(paths.begin(), paths.end());
-  return paths;
+  return InReadingOrder(std::move(paths));
 }
 
 std::vector<DialogFilter> SplitDialogFilter(std::string_view filter) {

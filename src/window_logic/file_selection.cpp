@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "capture/reading_order.h"
 #include "window_logic/archive_texts.h"
 
 namespace korvenix {
@@ -22,8 +23,7 @@ FileSelection SelectionOf(std::vector<std::string> paths, bool forceServerLog) {
   if (paths.size() == 1 && (forceServerLog || EndsInLog(paths.front()))) {
     return {std::move(paths), true};
   }
-  std::sort(paths.begin(), paths.end());
-  return {std::move(paths), false};
+  return {InReadingOrder(std::move(paths)), false};
 }
 
 std::vector<FileSelection> WithRecent(std::vector<FileSelection> recent,

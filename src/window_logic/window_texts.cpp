@@ -200,6 +200,18 @@ std::string InputNotReplacedText(const std::string& path) {
   return StatusText("not written: " + path + " is the input file");
 }
 
+std::optional<std::string> ExportRefusalText(const ExportTarget& target) {
+  switch (target.refusal) {
+    case ExportTarget::Refusal::kNoInputFile:
+      return std::string(kNoInputFileText);
+    case ExportTarget::Refusal::kInputFile:
+      return InputNotReplacedText(target.path);
+    case ExportTarget::Refusal::kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result) {
   std::string note;
   if (!result.readable) note = FileFaultText(path, result.error);

@@ -109,6 +109,20 @@ TEST_P(Archive, TheSameContentAgainAddsNothingWhateverItsNameOrStation) {
   EXPECT_EQ(storage->Sources().size(), 1u);
 }
 
+// The first import into a new archive looks up only the frames it may have added itself: copies
+// thousands of frames apart (in later batches of the import) still join their records.
+TEST_P(Archive, CopiesFarApartInTheFirstImportAreOneRecordEach) {
+  const auto pass = PassCopies(4200, 100, 12);
+  WriteWholeFile(folder_.File("first.log"), LogOf(pass));
+  WriteWholeFile(folder_.File("second.log"),
+                 LogOf(Heard(pass, 5, [](std::size_t) { return true; })));
+  const ArchiveImportOutcome outcome =
+      ImportFiles({folder_.File("first.log"), folder_.File("second.log")}, "local", true);
+  EXPECT_EQ(outcome.tally.newRecords, 4300);
+  EXPECT_EQ(outcome.tally.repeats, 4300);
+  EXPECT_EQ(Read(), DecodedLog(pass));
+}
+
 TEST_P(Archive, TheOrderOfImportsChangesNothing) {
   const auto sent = WithShortFrames(PassCopies(24, 8, 11), {5, 13, 14, 22});
   const std::vector<std::vector<Copy>> stations = {

@@ -232,7 +232,8 @@ TEST_F(PostgresFaults, TheDashboardViewHoldsEveryChannelByTime) {
             "6 2");
   auto storage = Open(false);
   ArchiveRecords records(*storage, {});
-  const Record first = *records.Read(RecordSet::kPower, 1)->Next();
+  const auto reader = records.Read(RecordSet::kPower, 1);  // the record lives in its reader
+  const Record first = *reader->Next();
   const std::string vbatt = PostgresTestServer::Value(
       uri, "SELECT \"VBATT_V\" FROM korvenix.decoded_values WHERE time >= timestamptz '" +
                TimeText(pass.front().t) + "+00' AND \"VBATT_V\" IS NOT NULL ORDER BY time LIMIT 1");

@@ -83,6 +83,58 @@ std::size_t LineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The open commands of both front ends: captures in byte order of their paths, each the input
+// path while it is read; a server log's caller may end the command before it reads anything.
+TEST_F(SessionTest, OpenCapturesReadsInByteOrderWithEachFileAsInputPath) {
+  WriteWholeFile(folder.File("a.kss"), CaptureText({2, 0, 1}));
+  WriteWholeFile(folder.File("B.kss"), CaptureText({3, 0, 1}));
+  session.LoadKissBytes(MakeKissCapture({5, 0, 1}));  // counted over by the command's reset
+  std::vector<std::string> inputPaths;
+  OpenSteps steps;
+  steps.after = [&](const FileLoad&) { inputPaths.push_back(session.InputPath()); };
+  const auto loads = session.OpenCaptures(
+      {folder.File("a.kss"), folder.File("missing.kss"), folder.File("B.kss")}, steps);
+  const std::vector<std::string> order{folder.File("B.kss"), folder.File("a.kss"),
+                                       folder.File("missing.kss")};
+  EXPECT_EQ(inputPaths, order);
+  ASSERT_EQ(loads.size(), 3u);
+  EXPECT_EQ(loads[0].path, order[0]);
+  EXPECT_FALSE(loads[2].result.readable);
+  EXPECT_EQ(session.Store().Count(RecordSet::kPower), 5);
+}
+
+TEST_F(SessionTest, AServerLogEndedBeforeItIsReadOnlyBecomesTheInputPath) {
+  WriteWholeFile(folder.File("a.kss"), CaptureText({4, 0, 1}));
+  WriteWholeFile(folder.File("b.log"), MakeServerLog({2, 0, 2}));
+  session.OpenCaptures({folder.File("a.kss")});
+  const auto refuse = OpenSteps{[](const std::string&) { return false; }, {}};
+  const FileLoad cancelled = session.OpenServerLog("", refuse);
+  EXPECT_FALSE(cancelled.result.readable);
+  EXPECT_EQ(session.InputPath(), "");
+  EXPECT_EQ(session.Store().Count(RecordSet::kPower), 4);
+  EXPECT_EQ(session.ExportPathFor("csv").refusal, ExportTarget::Refusal::kNoInputFile);
+
+  const FileLoad log = session.OpenServerLog(folder.File("b.log"));
+  EXPECT_EQ(log.result.framesDecoded, 2);
+  EXPECT_EQ(session.Store().Count(RecordSet::kPower), 2);
+  EXPECT_EQ(session.InputPath(), folder.File("b.log"));
+}
+
+TEST_F(SessionTest, ExportsAndSavesNeverReplaceAFileOfTheLoad) {
+  WriteWholeFile(folder.File("pass.csv"), CaptureText({1, 0, 1}));
+  WriteWholeFile(folder.File("other.kss"), CaptureText({1, 0, 1}));
+  session.OpenCaptures({folder.File("pass.csv"), folder.File("other.kss")});
+  // pass.csv, read last, names the exports: its own CSV export would replace it.
+  const ExportTarget csv = session.ExportPathFor("csv");
+  EXPECT_EQ(csv.refusal, ExportTarget::Refusal::kInputFile);
+  EXPECT_EQ(csv.path, folder.File("pass.csv"));
+  EXPECT_TRUE(session.ExportPathFor("tlm").Allowed());
+  EXPECT_EQ(session.ExportTargetAt(folder.File("other.kss")).refusal,
+            ExportTarget::Refusal::kInputFile);
+  EXPECT_TRUE(session.ExportTargetAt(folder.File("other.csv")).Allowed());
+  EXPECT_EQ(session.ChartSavePath("SA2_V", "png"), folder.File("pass-SA2_V.png"));
+}
+
 TEST_F(SessionTest, ExportsWriteWhatTheStoreHolds) {
   session.LoadKissBytes(MakeKissCapture({5, 2, 3}));
   ASSERT_TRUE(session.WriteCsv(folder.File("out.csv")).ok);

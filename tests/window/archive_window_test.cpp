@@ -120,7 +120,7 @@ class ArchiveWindowTest : public QObject {
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
     commands = new ArchiveCommands(*form, *session, *dialogs);
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
   }
   void cleanup() {
     form.reset();
@@ -182,8 +182,8 @@ class ArchiveWindowTest : public QObject {
     QVERIFY2(w().Text4()->FullText().startsWith(archive + ": " + choice),
              qPrintable(w().Text4()->FullText()));
     w().HScroll1()->setValue(3);
-    form->WriteCSVFile_Click();
-    form->WriteTLMFile_Click();
+    form->WriteCsv();
+    form->WriteReport();
     const QString decoded = folder->filePath("decoded");
     const std::string error = DecodeArchive(
         {"--archive", archive.toStdString(), "--from", IsoTime(from), "--to", IsoTime(to), "--csv",
@@ -324,7 +324,7 @@ class ArchiveWindowTest : public QObject {
     return path;
   }
   ArchiveDialog* OpenedDialog(const QString& archive) {
-    commands->OpenArchive_Click();
+    commands->OpenArchive();
     ArchiveDialog* dialog = commands->Dialog();
     testing::Find<QLineEdit>(*dialog, "ArchiveLocation")->setText(archive);
     testing::Find<QPushButton>(*dialog, "ArchiveOpen")->click();

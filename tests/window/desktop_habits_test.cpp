@@ -46,7 +46,7 @@ class DesktopHabitsTest : public QObject {
     session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
   }
   void cleanup() {
     form.reset();
@@ -146,7 +146,7 @@ class DesktopHabitsTest : public QObject {
     const QString a = Capture("a.kss", 3, 1);
     const QString b = Capture("b.kss", 5, 1);
     dialogs->kissAnswer = QStringList{b, a};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     form->OpenFiles({b});
     QMenu* recent = testing::Find<QMenu>(*form, "MnuOpenRecent");
     QCOMPARE(MenuTexts(recent), (QStringList{"&1 " + b, "&2 " + a + " (+1 more)"}));
@@ -190,13 +190,13 @@ class DesktopHabitsTest : public QObject {
 
   // The open dialogs start in the folder of the file opened last.
   void openDialogsStartWhereTheLastFileWas() {
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(dialogs->openFolders, QStringList{QString()});
     QVERIFY(QDir(folder->path()).mkdir("passes"));
     const QString capture = Capture("passes/a.kss", 3, 1);
     form->OpenFiles({capture});
-    form->MenuFileOpen_Click();
-    form->MnuOpenServerLog_Click();
+    form->OpenCaptures();
+    form->OpenServerLog();
     QCOMPARE(dialogs->openFolders,
              (QStringList{QString(), folder->filePath("passes"), folder->filePath("passes")}));
   }

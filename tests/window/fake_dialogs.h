@@ -54,7 +54,7 @@ class FakeDialogs final : public WindowDialogs {
   QString saveAnswer;                     // empty: the user cancels
   QString archiveAnswer;                  // empty: the user cancels
   QStringList archiveFilters;
-  QString saveFilter;                     // the filter chosen; empty: the first one
+  QString saveFilter;  // the filter chosen; empty: the first one
   QStringList kissFilters;
   QStringList logFilters;
   QStringList openFolders;    // where the open dialogs started

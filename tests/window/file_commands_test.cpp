@@ -88,7 +88,7 @@ class FileCommandsTest : public QObject {
     session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
     w().SSTab1()->SetCurrentIndex(2);  // the dump box fills while its tab is in front
     savedPath = qgetenv("PATH");
   }
@@ -108,7 +108,7 @@ class FileCommandsTest : public QObject {
     WriteCapture(b, 6, 2, 2);
     WriteCapture(c, 9, 3, 3);
     dialogs->kissAnswer = QStringList{c, a, b};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
 
     QCOMPARE(
         dialogs->kissFilters,
@@ -135,7 +135,7 @@ class FileCommandsTest : public QObject {
     for (int i = 0; i < kChannelCount; ++i) w().Text1(i)->setText("old");
     session->LoadKissBytes(MakeKissCapture(SampleOptions{5, 0, 1}));
     dialogs->kissAnswer.reset();
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(Count(RecordSet::kPower), 0);
     QCOMPARE(Count(RecordSet::kTelemetry), 0);
     for (int i = 0; i < kChannelCount; ++i) QVERIFY(w().Text1(i)->text().isEmpty());
@@ -149,9 +149,9 @@ class FileCommandsTest : public QObject {
     WriteCapture(a, 4, 2, 1);
     WriteCapture(b, 5, 1, 2);
     dialogs->kissAnswer = QStringList{b, a};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     dialogs->kissAnswer.reset();
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
 
     QCOMPARE(Count(RecordSet::kPower), 9);
     QCOMPARE(Count(RecordSet::kTelemetry), 3);
@@ -164,7 +164,7 @@ class FileCommandsTest : public QObject {
     const QString kept = folder->filePath("kept.kss");
     WriteCapture(kept, 2, 0, 1);
     dialogs->kissAnswer = QStringList{kept};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(Count(RecordSet::kPower), 2);
 
     QStringList many;
@@ -173,7 +173,7 @@ class FileCommandsTest : public QObject {
           QStringLiteral("capture_of_a_long_pass_%1.kss").arg(i, 3, 10, QChar('0')));
     }
     dialogs->kissAnswer = many;
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(dialogs->messages.size(), std::size_t{1});
     QCOMPARE(dialogs->messages[0].text, kTooManyFiles);
     QVERIFY(dialogs->messages[0].title.isEmpty());
@@ -187,7 +187,7 @@ class FileCommandsTest : public QObject {
     const QString missing = folder->filePath("b.kss");
     WriteCapture(good, 2, 1, 1);
     dialogs->kissAnswer = QStringList{good, missing};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QVERIFY2(w().Text4()->FullText().startsWith(missing + " could not be read"),
              qPrintable(w().Text4()->FullText()));
     QCOMPARE(Count(RecordSet::kPower), 2);
@@ -209,7 +209,7 @@ class FileCommandsTest : public QObject {
     const QString big = folder->filePath("big.kss");
     WriteCapture(big, kRecordCapacity + 7, 2, 5);
     dialogs->kissAnswer = QStringList{big};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(Count(RecordSet::kPower), kRecordCapacity);
     QVERIFY2(w().Text4()->FullText().startsWith(big + " - 7 packets skipped"),
              qPrintable(w().Text4()->FullText()));
@@ -220,16 +220,16 @@ class FileCommandsTest : public QObject {
     const QString a = folder->filePath("a.kss");
     WriteCapture(a, 4, 2, 1);
     dialogs->kissAnswer = QStringList{a};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     const QString dump = w().DumpText();
     dialogs->logAnswer.clear();
-    form->MnuOpenServerLog_Click();
+    form->OpenServerLog();
     QCOMPARE(dialogs->logFilters,
              QStringList{"Log Files (Text Files (*.log) (*.log);;All Files (*.*) (*)"});
     QVERIFY(session->InputPath().empty());
     QCOMPARE(Count(RecordSet::kPower), 4);
     QCOMPARE(w().DumpText(), dump);
-    form->WriteCSVFile_Click();
+    form->WriteCsv();
     QCOMPARE(w().Text4()->FullText(), QString("no input file"));
   }
 
@@ -237,12 +237,12 @@ class FileCommandsTest : public QObject {
     const QString a = folder->filePath("a.kss");
     WriteCapture(a, 4, 2, 1);
     dialogs->kissAnswer = QStringList{a};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
 
     const QString log = folder->filePath("pass.log");
     WriteFile(log, QByteArray::fromStdString(MakeServerLog(SampleOptions{6, 3, 9})));
     dialogs->logAnswer = log;
-    form->MnuOpenServerLog_Click();
+    form->OpenServerLog();
     QCOMPARE(Count(RecordSet::kPower), 6);
     QCOMPARE(Count(RecordSet::kTelemetry), 3);
     Session alone;
@@ -256,17 +256,17 @@ class FileCommandsTest : public QObject {
     const QString capture = folder->filePath("cap.part.kss");
     WriteCapture(capture, 12, 5, 4);
     dialogs->kissAnswer = QStringList{capture};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     w().HScroll1()->setValue(3);
 
-    form->WriteCSVFile_Click();
+    form->WriteCsv();
     const QString csvPath = folder->filePath("cap.csv");
     QCOMPARE(w().Text4()->FullText(), csvPath + " has been written");
     std::ostringstream csv;
     WriteCsv(csv, session->Store(), '.');
     QCOMPARE(ReadFile(csvPath), QByteArray::fromStdString(csv.str()));
 
-    form->WriteTLMFile_Click();
+    form->WriteReport();
     const QString tlmPath = folder->filePath("cap.tlm");
     QCOMPARE(w().Text4()->FullText(), tlmPath + " has been written");
     std::ostringstream tlm;
@@ -279,7 +279,7 @@ class FileCommandsTest : public QObject {
     session->SetInputPath(folder->filePath("typed.kss").toStdString());
     w().Text1(0)->setText("123456789012");
     w().Label4()->setText("FU3");
-    form->WriteTLMFile_Click();
+    form->WriteReport();
     const QByteArray report = ReadFile(folder->filePath("typed.tlm"));
     QVERIFY(report.startsWith("KORVENIX FU3 Telemetry Decoder"));
     QVERIFY(report.contains("123456789012"));
@@ -300,16 +300,16 @@ class FileCommandsTest : public QObject {
     QFETCH(QString, csv);
     QVERIFY(QDir(folder->path()).mkpath("my.data"));
     session->SetInputPath(folder->filePath(input).toStdString());
-    form->WriteCSVFile_Click();
+    form->WriteCsv();
     QCOMPARE(w().Text4()->FullText(), folder->filePath(csv) + " has been written");
     QVERIFY(QFile::exists(folder->filePath(csv)));
   }
 
   void noInputFileWritesNothing() {
-    form->WriteCSVFile_Click();
+    form->WriteCsv();
     QCOMPARE(w().Text4()->FullText(), QString("no input file"));
     w().Text4()->clear();
-    form->WriteTLMFile_Click();
+    form->WriteReport();
     QCOMPARE(w().Text4()->FullText(), QString("no input file"));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
   }
@@ -317,7 +317,7 @@ class FileCommandsTest : public QObject {
   void anUnwritableFolderIsReportedNotClaimed() {
     const QString target = folder->filePath("gone/capture.csv");
     session->SetInputPath(folder->filePath("gone/capture.kss").toStdString());
-    form->WriteCSVFile_Click();
+    form->WriteCsv();
     const QString status = w().Text4()->FullText();
     QVERIFY2(status.startsWith("could not be written: " + target + ": "), qPrintable(status));
     QVERIFY(!status.contains("has been written"));
@@ -328,7 +328,7 @@ class FileCommandsTest : public QObject {
   void aFailingDiskKeepsThePreviousFiles() {
     WriteCapture(folder->filePath("cap.kss"), 120, 40, 7);
     dialogs->kissAnswer = QStringList{folder->filePath("cap.kss")};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     const QString csv = folder->filePath("cap.csv");
     const QString bitmap = folder->filePath("cap.bmp");
     WriteFile(csv, "previous csv");
@@ -344,7 +344,7 @@ class FileCommandsTest : public QObject {
     struct rlimit limited = saved;
     limited.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    form->WriteCSVFile_Click();
+    form->WriteCsv();
     const QString csvStatus = w().Text4()->FullText();
     form->SaveScreenshot();
     const QString shotStatus = w().Text4()->FullText();
@@ -452,7 +452,7 @@ class FileCommandsTest : public QObject {
   // The screenshot folder, set as a user sets it: IMAGE_PATH in conf.ini.
   void SetImagePath(const QString& imagePath) {
     WriteFile(folder->filePath("conf.ini"), "IMAGE_PATH = " + imagePath.toUtf8() + "\r\n");
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
   }
   int Count(RecordSet set) const { return session->Store().Count(set); }
   testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }

@@ -91,7 +91,7 @@ class Form1ChartTest : public QObject {
     session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     chart = form->MSChart1();
@@ -273,7 +273,7 @@ class Form1ChartTest : public QObject {
     conf.write("SCREENSHOT = N\x01O\n");
     conf.close();
     Form1 started(*session, *dialogs);
-    started.Form_Load(folder->path());
+    started.ReadStartupFiles(folder->path());
     const QString limits = folder->filePath("limits.ini");
     QCOMPARE(testing::Form1Widgets(started).Text4()->FullText(),
              "SCREENSHOT refused in " + conf.fileName() +
@@ -291,7 +291,7 @@ class Form1ChartTest : public QObject {
     file.write("no frames");
     file.close();
     Form1 started(*session, *dialogs);
-    started.Form_Load(folder->path());
+    started.ReadStartupFiles(folder->path());
     started.OpenFiles({capture});
     const QString limits = folder->filePath("limits.ini");
     QCOMPARE(testing::Form1Widgets(started).Text4()->FullText(),
@@ -317,7 +317,7 @@ class Form1ChartTest : public QObject {
     const auto removeUserFile = qScopeGuard([&] { user.remove(); });
 
     Form1 started(*session, *dialogs);
-    started.Form_Load(folder->path());
+    started.ReadStartupFiles(folder->path());
     started.FinishLoad(true, LoadTestRecords(*session, 120, 40));
     const testing::Form1Widgets widgets(started);
     const QLineEdit* box = widgets.Text1(kSa2V);
@@ -337,7 +337,7 @@ class Form1ChartTest : public QObject {
     limits.write("SYS_5V_VMON = 1e6\nSA2_V = 1e6\n");  // red below a million: any value
     limits.close();
     Form1 started(*session, *dialogs);
-    started.Form_Load(own.path());
+    started.ReadStartupFiles(own.path());
     started.FinishLoad(true, LoadTestRecords(*session, 120, 40));
     const testing::Form1Widgets widgets(started);
     const QColor red = *LimitTextColour(LimitState::kRed);

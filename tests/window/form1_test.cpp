@@ -19,6 +19,7 @@
 #include "window/channel_chart.h"
 #include "window/info_window.h"
 #include "window/main_window.h"
+#include "window/qt_text.h"
 #include "window/tab_control.h"
 
 namespace korvenix {
@@ -28,10 +29,6 @@ const QColor kLightYellow(255, 255, 192);
 
 using testing::LoadTestRecords;
 using testing::ValueText;
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QColor BoxColour(const QLineEdit* box) {
   return box->palette().color(QPalette::Base);
@@ -49,7 +46,7 @@ class Form1Test : public QObject {
     session = std::make_unique<Session>();
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
-    form->Form_Load(QDir::tempPath() + "/korvenix-no-such-folder");
+    form->ReadStartupFiles(QDir::tempPath() + "/korvenix-no-such-folder");
   }
   void cleanup() {
     form.reset();
@@ -110,10 +107,10 @@ class Form1Test : public QObject {
 
   void infoOpenedTwiceIsOneWindow() {
     form->show();
-    form->MnuInfo_Click();
+    form->ShowAbout();
     Info* first = form->InfoWindow();
     QVERIFY(first != nullptr);
-    form->MnuInfo_Click();
+    form->ShowAbout();
     QCOMPARE(form->InfoWindow(), first);
     QCOMPARE(form->findChildren<Info*>().size(), 1);
     QCOMPARE(testing::Find<QLabel>(*first, "Label2")->text(),
@@ -123,7 +120,7 @@ class Form1Test : public QObject {
 
     first->close();  // closing unloads it; the next Info loads a new one
     QTRY_VERIFY(form->InfoWindow() == nullptr);
-    form->MnuInfo_Click();
+    form->ShowAbout();
     QVERIFY(form->InfoWindow() != nullptr);
     QCOMPARE(testing::Find<QLabel>(*form->InfoWindow(), "Label2")->text(),
              QString("Version 0.4    (17 Mar 2016)"));

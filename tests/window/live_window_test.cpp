@@ -113,7 +113,7 @@ class LiveWindowTest : public QObject {
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<Form1>(*session, *dialogs);
     new TncCommands(*form, *session, *dialogs);
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
   }
   void cleanup() {
     form.reset();

@@ -44,7 +44,7 @@ class StartupTest : public QObject {
     Session session;
     FakeDialogs dialogs;
     Form1 form(session, dialogs);
-    form.Form_Load(folder.path());
+    form.ReadStartupFiles(folder.path());
     const testing::Form1Widgets w(form);
 
     imagePath.replace("<folder>", folder.path());

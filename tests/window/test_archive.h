@@ -16,6 +16,7 @@
 #include "capture/utc_time.h"
 #include "command_line.h"
 #include "tools/sample_generator.h"
+#include "window/qt_text.h"
 
 namespace korvenix::testing {
 
@@ -52,16 +53,16 @@ inline std::string MakeArchive(const QString& path, const std::vector<PassPlan>&
                                const std::string& station = "DL0ABC") {
   const QString log = path + ".log";
   QFile file(log);
-  if (!file.open(QIODevice::WriteOnly)) return "cannot write " + log.toStdString();
+  if (!file.open(QIODevice::WriteOnly)) return "cannot write " + Utf8(log);
   const std::string text = PassesLog(plans);
   file.write(text.data(), static_cast<qint64>(text.size()));
   file.close();
   try {
     ArchiveOpenOptions options;
     options.write = true;
-    auto storage = OpenArchive(path.toStdString(), options);
+    auto storage = OpenArchive(Utf8(path), options);
     ArchiveImportRequest request;
-    request.inputs = {log.toStdString()};
+    request.inputs = {Utf8(log)};
     request.serverLog = true;
     request.station = station;
     request.importedAt = "2026-12-13 12:00:00";

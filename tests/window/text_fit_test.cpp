@@ -73,7 +73,7 @@ class TextFitTest : public QObject {
   void init() {
     session = std::make_unique<Session>();
     form = std::make_unique<Form1>(*session, dialogs);
-    form->Form_Load(QDir::tempPath() + "/korvenix-no-such-folder");
+    form->ReadStartupFiles(QDir::tempPath() + "/korvenix-no-such-folder");
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -204,7 +204,7 @@ class TextFitTest : public QObject {
   }
 
   void aboutWindowShowsItsTextsWhole() {
-    form->MnuInfo_Click();
+    form->ShowAbout();
     Info* info = form->InfoWindow();
     QVERIFY(info != nullptr);
     for (const char* name :

@@ -117,13 +117,13 @@ class UntrustedFilesTest : public QObject {
       QVERIFY(WriteFile(paths.back(), SampleCapture()));
     }
     dialogs->kissAnswer = paths;
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(session->Store().Count(RecordSet::kPower), 6 * static_cast<int>(captures.size()));
 
     if (report) {
-      form->WriteTLMFile_Click();
+      form->WriteReport();
     } else {
-      form->WriteCSVFile_Click();
+      form->WriteCsv();
     }
     const QString path = folder->filePath(refused);
     QCOMPARE(Status(), "not written: " + path + " is the input file");
@@ -145,7 +145,7 @@ class UntrustedFilesTest : public QObject {
         form->OpenFiles({path});
       } else {
         dialogs->kissAnswer = QStringList{path};
-        form->MenuFileOpen_Click();
+        form->OpenCaptures();
       }
       QCOMPARE(Status(), path + " is not a regular file");
       QCOMPARE(session->Store().Count(RecordSet::kPower), 0);
@@ -178,7 +178,7 @@ class UntrustedFilesTest : public QObject {
     if (kind == "nul") QVERIFY(WriteFile(conf, QByteArray("IMAGE_PATH = /tmp/a\0b/\r\n", 24)));
     if (kind == "good") QVERIFY(WriteFile(conf, "SCREENSHOT = yes\r\n"));
 
-    form->Form_Load(folder->path());
+    form->ReadStartupFiles(folder->path());
     QCOMPARE(Status(), status.replace("<conf>", conf));
     // The status line shortens a long text in the middle: the refused key stays in sight.
     if (kind == "nul") {
@@ -190,7 +190,7 @@ class UntrustedFilesTest : public QObject {
   void controlCharactersInANameAreShownEscaped() {
     const QString path = folder->filePath("\x1b[31mred.kss");
     dialogs->kissAnswer = QStringList{path};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     QCOMPARE(Status(), folder->path() +
                            "/\\x1B[31mred.kss could not be read: No such file or "
                            "directory");
@@ -216,7 +216,7 @@ class UntrustedFilesTest : public QObject {
     opened("command line");
 
     dialogs->kissAnswer = PathTexts({path});
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     opened("dialog");
 
     auto* data = new QMimeData;
@@ -337,7 +337,7 @@ class UntrustedFilesTest : public QObject {
     limited.rlim_cur = MappedBytes() + (8 << 20);
     QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
     dialogs->kissAnswer = QStringList{path};
-    form->MenuFileOpen_Click();
+    form->OpenCaptures();
     setrlimit(RLIMIT_AS, &saved);
 
     QCOMPARE(Status(), path + " could not be read: out of memory");

@@ -51,7 +51,7 @@ class WindowFitTest : public QObject {
     QSettings().remove("window");
     session = std::make_unique<Session>();
     form = std::make_unique<Form1>(*session, dialogs);
-    form->Form_Load(QDir::tempPath() + "/korvenix-no-such-folder");
+    form->ReadStartupFiles(QDir::tempPath() + "/korvenix-no-such-folder");
     natural = Geometries();
   }
   void cleanup() {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "support/store_fill.h"
+#include "window_logic/record_view.h"
 
 namespace korvenix {
 namespace {
@@ -121,6 +122,26 @@ TEST_F(StoreTest, AnEmptySetHasNoTimeSpanButStillAnRtcText) {
   EXPECT_EQ(RtcCaptionOfRecord(store, 100, 3), "RTC: 16/03/17 09:00:03");
   EXPECT_EQ(RtcCaptionOfRecord(store, 100, 250), "");  // never written
   EXPECT_EQ(ScrollMaximumFor(store, 100), 0);
+}
+
+// The window's one look at a record: values, limit states and captions of the same record and
+// channel, and nothing for a position that is no record number.
+TEST_F(StoreTest, ViewOfARecordTakesValuesStatesAndCaptionsTogether) {
+  LimitsTable limits;
+  limits[0] = ChannelLimits{std::nullopt, std::nullopt, 100, std::nullopt};
+  const RecordView view = ViewOfRecord(store, 150, 19, limits, ',');
+  ASSERT_TRUE(view.values.has_value());
+  EXPECT_EQ((*view.values)[0], "150");
+  EXPECT_EQ((*view.values)[24], "5,32");
+  EXPECT_EQ(view.limitStates[0], LimitState::kYellow);
+  EXPECT_EQ(view.timeSpan, "time span: P-time-1 -> P-time-240");
+  EXPECT_EQ(view.rtc, "RTC: 16/03/17 09:02:30");
+
+  const RecordView outside = ViewOfRecord(store, 0, 100, limits, '.');
+  EXPECT_FALSE(outside.values.has_value());
+  EXPECT_EQ(outside.limitStates, (std::array<LimitState, kChannelCount>{}));
+  EXPECT_FALSE(outside.rtc.has_value());
+  EXPECT_EQ(outside.timeSpan, "time span: T-time-1 -> T-time-100");
 }
 
 TEST(ChartSeries, OneRowPerRecordOfTheSet) {

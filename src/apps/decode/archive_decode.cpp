@@ -1,10 +1,10 @@
 #include "archive_decode.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "archive/open_archive.h"
 #include "batch_decode.h"
+#include "capture/reading_order.h"
 #include "io/message_text.h"
 #include "io/stop_signals.h"
 
@@ -71,8 +71,7 @@ void ReportImport(const ArchiveImportOutcome& outcome, const DecodeOptions& opti
 std::optional<int> Import(Session& session, const DecodeOptions& options,
                           const std::string& importedAt, std::ostream& err) {
   ArchiveImportRequest request;
-  request.inputs = options.inputs;
-  std::sort(request.inputs.begin(), request.inputs.end());
+  request.inputs = InReadingOrder(options.inputs);
   request.serverLog = options.serverLog;
   request.station = options.station;
   request.importedAt = importedAt;

@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
   // The commands of the archive and of a TNC, in the File menu; the window owns them.
   new korvenix::ArchiveCommands(window, session, dialogs);
   new korvenix::TncCommands(window, session, dialogs);
-  window.Form_Load(QCoreApplication::applicationDirPath());
+  window.ReadStartupFiles(QCoreApplication::applicationDirPath());
 
   window.PlaceOnScreen();
   korvenix::FirstPaintProbe firstPaint;

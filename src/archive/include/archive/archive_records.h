@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <vector>
 
 #include "archive/archive_storage.h"
 #include "decoding/dump_log.h"
@@ -18,6 +20,10 @@ namespace korvenix {
 class ArchiveRecords final : public RecordSource {
  public:
   ArchiveRecords(ArchiveStorage& storage, TimeRange range);
+
+  // The same records, of which only the channels given are read (the other fields are zero):
+  // for outputs that show those channels alone.
+  ArchiveRecords Narrowed(std::span<const int> channels) const;
 
   int Count(RecordSet set) const override;
   std::unique_ptr<RecordReader> Read(RecordSet set, int first) const override;
@@ -33,6 +39,7 @@ class ArchiveRecords final : public RecordSource {
   ArchiveStorage& storage_;
   TimeRange range_;
   int counts_[2];
+  std::vector<int> channels_;  // the channels read; none: all
 };
 
 // Adds the dump line of an archived frame, as a server log's line of it shows it: the bytes that

@@ -124,9 +124,12 @@ class ArchiveStorage {
   // The RTC of the last telemetry packet before key.
   virtual std::optional<RtcBytes> TelemetryRtcBefore(const TimelineKey& key) = 0;
 
-  // The decoded records of a set in timeline order, from the skip+1-th of the range on.
+  // The decoded records of a set in timeline order, from the skip+1-th of the range on. With
+  // channels given, only their fields are read, the others left zero (a series of a few channels
+  // reads a few columns); none given: all.
   virtual std::unique_ptr<RowCursor<DecodedRow>> Decoded(RecordSet set, const TimeRange& range,
-                                                         std::int64_t skip) = 0;
+                                                         std::int64_t skip,
+                                                         std::span<const int> channels) = 0;
   virtual std::int64_t CountDecoded(RecordSet set, const TimeRange& range) = 0;
   // The frames of the decoded records of both sets in timeline order.
   struct DecodedFrame {

@@ -13,6 +13,15 @@ namespace korvenix {
 // over an input. extension without the dot: "csv", "tlm".
 std::string ExportPath(std::string_view inputPath, std::string_view extension);
 
+// Where an export goes, or why it may not be written.
+struct ExportTarget {
+  enum class Refusal { kNone, kNoInputFile, kInputFile };
+  std::string path;
+  Refusal refusal = Refusal::kNone;
+
+  bool Allowed() const { return refusal == Refusal::kNone; }
+};
+
 // The screenshot file: imagePath (used as the prefix it is) followed by the input file's name
 // with its last extension replaced (a name without one gets it appended). A name whose last
 // extension is "bmp" or "png", the screenshot's formats, keeps it (shot.png -> shot.png.bmp), so

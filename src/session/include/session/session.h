@@ -31,6 +31,7 @@
 #include "decoding/decoder.h"
 #include "decoding/dump_log.h"
 #include "decoding/record_store.h"
+#include "export/export_paths.h"
 #include "export/series_csv.h"
 #include "export/tlm_report.h"
 #include "io/atomic_file.h"
@@ -81,15 +82,6 @@ struct OpenSteps {
   std::function<void(const FileLoad& load)> after;
 };
 
-// Where an export goes, or why it may not be written.
-struct ExportTarget {
-  enum class Refusal { kNone, kNoInputFile, kInputFile };
-  std::string path;
-  Refusal refusal = Refusal::kNone;
-
-  bool Allowed() const { return refusal == Refusal::kNone; }
-};
-
 class Session {
  public:
   explicit Session(SessionOptions options = {});
@@ -103,7 +95,9 @@ class Session {
   // byte order of their paths into the one store, each the input path while it is read. A file
   // the system refuses memory for ends as unreadable ("out of memory") and the next is read.
   std::vector<FileLoad> OpenCaptures(std::vector<std::string> paths, const OpenSteps& steps = {});
-  // Opens one server log: counts to 0, the dump replaced, the log the input path.
+  // Opens one server log: the log the input path, then counts to 0 and the dump replaced. When
+  // before ends the command, the log stays the input path and nothing else changes (the window's
+  // cancelled dialog gives an empty path: no input file, the records as they were).
   FileLoad OpenServerLog(const std::string& path, const OpenSteps& steps = {});
   // Runs read (an open command) with the dump lines it makes written straight into the file at
   // path, which replaces its predecessor only when written whole; the outcome of that file. The
@@ -198,6 +192,10 @@ class Session {
   // records one after the other, numbered on from range to range. Only the records the store
   // takes are read; the others are counted.
   LoadResult LoadArchiveRanges(std::span<const TimeRange> ranges);
+  // The open command of an archive's ranges (the passes a user chose), as OpenCaptures is of
+  // files: the archive, named without its password, becomes the input path the exports are named
+  // after, then LoadArchiveRanges; memory refused ends it as an unreadable file ("out of memory").
+  LoadResult OpenArchiveRanges(std::span<const TimeRange> ranges);
   // The exports, the report and the summary read the archive's records within range from now on,
   // numbered from 1 within it, instead of the store.
   void ReadArchiveRange(const TimeRange& range);
@@ -210,6 +208,7 @@ class Session {
 
   // The file the exports are named after: the capture or log read last.
   const std::string& InputPath() const { return inputPath_; }
+  // The open commands set it; this names one without reading it (tests of the export paths).
   void SetInputPath(std::string path) { inputPath_ = std::move(path); }
 
   const RecordStore& Store() const { return store_; }

@@ -34,8 +34,9 @@ class ArchiveCommands : public QObject {
   // menu and "History of …" ("HistoryAction") to its chart's menu; the form owns the object.
   ArchiveCommands(Form1& form, Session& session, WindowDialogs& dialogs);
 
-  void OpenArchive_Click();
-  void History_Click();
+  void OpenArchive();  // design handler OpenArchive_Click
+  // History…: the selected channel over the archive loaded last.
+  void ShowArchiveHistory();  // design handler History_Click
   // The dialog on location, its passes read anew.
   void OpenLocation(const QString& location);
   // Loads the choice into the session through the window; the status line tells what came.

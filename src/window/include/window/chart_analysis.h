@@ -51,8 +51,9 @@ class ChartAnalysis : public QObject {
   std::string LoadLimits(const QString& programFolder);
   const LimitsTable& Limits() const { return limits_; }
 
-  // The text colour of every value box for record n of the channels' sets.
-  void ShowLimitStates(std::span<TextBox* const, kChannelCount> boxes, int recordNumber);
+  // The text colour of every value box for its state (RecordView::limitStates).
+  void ShowLimitStates(std::span<TextBox* const, kChannelCount> boxes,
+                       const std::array<LimitState, kChannelCount>& states);
 
  signals:
   void StatusText(const QString& text);

@@ -3,9 +3,9 @@
 // the plotted channels over the records in view (Session::WriteSeries, the same rows as
 // korvenix-decode --series), "Save chart image" the chart as shown, as PNG, PDF or SVG by the
 // file name's extension. The dialog proposes a name beside the input, after it and the selected
-// channel (ChartExportPath); a name typed without an extension gets the chosen filter's. The file
-// is replaced atomically, never when it is an input file of the current load, and the outcome is
-// told as the window's other exports tell theirs.
+// channel (Session::ChartSavePath); a name typed without an extension gets the chosen filter's. The
+// file is replaced atomically, never when it is an input file of the current load, and the outcome
+// is told as the window's other exports tell theirs.
 
 #include <functional>
 #include <optional>

@@ -36,7 +36,7 @@ class Info : public QWidget {
   QGroupBox* Frame1;
   QWidget* Image1;
 
-  void Form_Load();
+  void ShowVersion();  // design handler Form_Load
   void FitToFont();
 };
 

@@ -5,8 +5,10 @@
 //
 // The controls are built from the layout table (window_logic/form1_layout.h) and carry the names
 // of the window design as objectName ("Text4", "Option1_19", ...), which is how tests find them.
-// Handlers are named control_event after the design. Records, the dump and the input path live in
-// the session; the window keeps what it shows: the selected channel and the shown record.
+// The window builds the controls and forwards their events: commands to the session, texts to
+// window_logic. Handlers are named for what they do; each notes the design's handler it stands
+// for. Records, the dump and the input path live in the session; the window keeps what it shows:
+// the selected channel and the shown record.
 // The commands (open, export, screenshot, info, exit) are in main_window_commands.cpp, the
 // chart's channels, saves and limits in main_window_chart.cpp, the view of a live session in
 // main_window_live.cpp.
@@ -14,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QMainWindow>
@@ -60,30 +63,31 @@ class Form1 : public QMainWindow {
   // Start-up: channel captions, the screenshot folder (the program folder and a separator), then
   // conf.ini from the program folder and the limits files; what they could not use goes onto the
   // status line.
-  void Form_Load(const QString& programFolder);
+  void ReadStartupFiles(const QString& programFolder);  // design handler Form_Load
 
   void InitChannelCaptions();
 
   // Channel selection: the selected channel, its marking, the frame caption, the chart and the
   // scroll range. A user's click on Option1(index) runs it; setting a button from the program
   // does not.
-  void Option1_Click(int index);
+  void SelectChannel(int index);  // design handler Option1_Click
   void PlotChannel(int channel);
-  void Check1_Click();
+  // Bars or a line, as the check box Check1 says.
+  void ShowBarsAsChecked();  // design handler Check1_Click
   // The chart's channels again over the session's records as they are now, in the same view; a
   // view of all records goes on showing all of them.
   void RedrawChart();
 
   // Record browser: the counter and the grid for the record number at the scroll position.
-  void HScroll1_Change();
+  void ShowScrolledRecord();  // design handler HScroll1_Change
   void ShowRecord(int recordNumber);
 
-  void MenuFileOpen_Click();
-  void MnuOpenServerLog_Click();
-  void MenuFileExit_Click();
-  void WriteCSVFile_Click();
-  void WriteTLMFile_Click();
-  void MnuInfo_Click();
+  void OpenCaptures();   // design handler MenuFileOpen_Click
+  void OpenServerLog();  // design handler MnuOpenServerLog_Click
+  void ExitProgram();    // design handler MenuFileExit_Click
+  void WriteCsv();       // design handler WriteCSVFile_Click
+  void WriteReport();    // design handler WriteTLMFile_Click
+  void ShowAbout();      // design handler MnuInfo_Click
   void SaveScreenshot();
 
   // Opens files as the command line, a drop or Open Recent give them: capture files as one
@@ -95,9 +99,9 @@ class Form1 : public QMainWindow {
   void OpenFiles(const QStringList& paths, bool serverLog = false);
 
   // An open command whose records come from elsewhere than a file the window reads (an
-  // archive's passes): the window as an open command leaves it, load run as the load with
-  // inputPath as the file the exports are named after, the dump anew, the end-of-load steps.
-  void OpenRecords(const std::string& inputPath, const std::function<LoadResult()>& load);
+  // archive's passes): the window as an open command leaves it, load run as the load (a session
+  // command, which names the input), the dump anew, the end-of-load steps.
+  void OpenRecords(const std::function<LoadResult()>& load);
 
   // Puts an archive's location (its password left out) first into Open Recent.
   void RememberArchive(const std::string& location);
@@ -111,7 +115,7 @@ class Form1 : public QMainWindow {
   WindowSettings& Settings() { return settings_; }
   void SaveSettings();
 
-  // Shows Option1(index) as the chosen button without running Option1_Click.
+  // Shows Option1(index) as the chosen button without running SelectChannel.
   void MarkOption(int index);
 
   // The steps after each file a reader has read: the decoder's texts onto the window, the normal
@@ -175,12 +179,13 @@ class Form1 : public QMainWindow {
   bool StandsOnLastRecord() const;
 
   // main_window_commands.cpp
+  void ClearGrid();
   // Each returns whether the selection opened: at least one of its files could be read.
-  bool OpenKissSelection(const std::vector<std::string>& paths);
-  bool OpenServerLog(const std::string& path);
+  bool OpenCaptureFiles(const std::vector<std::string>& paths);
+  bool OpenServerLogFile(const std::string& path);
   void NoteLoadOutcome(const std::string& path, const LoadResult& result, bool capture);
   void ShowLoadNotes();
-  void WriteExport(const char* extension,
+  void WriteExport(std::string_view extension,
                    const std::function<WriteOutcome(const std::string&)>& write);
   void NoteSelection(const FileSelection& selection, bool opened);
   void FillRecentMenu();

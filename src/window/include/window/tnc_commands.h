@@ -1,7 +1,8 @@
 #pragma once
 // File > Connect to TNC…, Reconnect Now and Disconnect over the main window. Connecting asks for
 // the TNC and the recording folder (remembered for the next time), starts a live session recorded
-// in that folder as an open command starts a load, and keeps the link to the TNC. The window's
+// in that folder (and into a station archive, when one was chosen; its tally on the status line)
+// as an open command starts a load, and keeps the link to the TNC. The window's
 // records, dump, chart and status line are refreshed at most five times a second, and only when
 // something changed. While the link waits to try again, Reconnect Now (in the menu, and as a
 // button at the end of the status line) tries at once. Disconnect, an open command, closing the
@@ -17,6 +18,7 @@
 
 #include "session/session.h"
 #include "session/tnc_address.h"
+#include "window/live_archive_recording.h"
 #include "window/window_dialogs.h"
 
 class QAction;
@@ -39,8 +41,8 @@ class TncCommands : public QObject {
   TncCommands(Form1& form, Session& session, WindowDialogs& dialogs);
   ~TncCommands() override;
 
-  void Connect_Click();
-  void Disconnect_Click();
+  void ConnectToTnc();   // design handler Connect_Click
+  void DisconnectTnc();  // design handler Disconnect_Click
   void ReconnectNow();
 
  protected:
@@ -48,7 +50,7 @@ class TncCommands : public QObject {
 
  private:
   TncChoice RememberedChoice() const;
-  bool StartSession(const TncChoice& choice);
+  bool StartSession(const TncChoice& choice, const TncAddress& address);
   void Refresh();
   void ShowLinkStatus();
   void ShowStatus(const std::string& text);
@@ -65,6 +67,7 @@ class TncCommands : public QObject {
   QAction* disconnect_;
   QLineEdit* statusLine_;
   QToolButton* reconnectButton_;
+  LiveArchiveRecording archive_;
   QString shownStatus_;  // the link's last text on the status line
 };
 

@@ -2,7 +2,8 @@
 // The dialog of File > Connect to TNC…: the host and KISS port of the TNC, and the folder the
 // live session is recorded in, with a folder chooser beside it. OK is offered only for a host
 // that makes an address (no blanks or control characters; an IPv6 address without brackets) and
-// a folder. The folder field is as wide as its folder, as far as the screen allows.
+// a folder. The folder field is as wide as its folder, as far as the screen allows. Below them the
+// archive the session may be recorded into as well (TncArchiveFields).
 
 #include <QDialog>
 
@@ -13,6 +14,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace korvenix {
+
+class TncArchiveFields;
 
 class TncDialog : public QDialog {
   Q_OBJECT
@@ -31,6 +34,7 @@ class TncDialog : public QDialog {
   QLineEdit* host_;
   QSpinBox* port_;
   QLineEdit* folder_;
+  TncArchiveFields* archive_;
   QPushButton* ok_ = nullptr;
 };
 

@@ -12,11 +12,21 @@ class QWidget;
 
 namespace korvenix {
 
-// Where live telemetry comes from and where it is recorded: a TNC's KISS port and a folder.
+// Whether a live session goes into a station archive as well: the location as typed (see
+// ArchiveLocationOf) and the station it is recorded as.
+struct TncArchiveChoice {
+  bool record = false;
+  QString location{};
+  QString station{};
+};
+
+// Where live telemetry comes from and where it is recorded: a TNC's KISS port and a folder, and
+// perhaps an archive.
 struct TncChoice {
   QString host;
   int port = 0;
   QString folder;
+  TncArchiveChoice archive{};
 };
 
 // The answer of a save dialog: the path (empty when the user cancels) and the filter chosen.

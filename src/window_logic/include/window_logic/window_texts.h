@@ -13,6 +13,7 @@
 #include "config/conf_ini.h"
 #include "decoding/channel_table.h"
 #include "decoding/record_store.h"
+#include "export/export_paths.h"
 
 namespace korvenix {
 
@@ -91,6 +92,14 @@ std::optional<std::string> ConfIniNote(const std::string& path, const ConfIniOut
 // An export refused because its path is a file of the current load: "not written: <path> is the
 // input file".
 std::string InputNotReplacedText(const std::string& path);
+
+// An export or screenshot without a file to name it after.
+inline constexpr std::string_view kNoInputFileText = "no input file";
+
+// Why an export or save may not be written, for the status line: "no input file" when there is
+// none to name it after, InputNotReplacedText when its path is a file of the load; nothing when
+// it may be written.
+std::optional<std::string> ExportRefusalText(const ExportTarget& target);
 
 // What went wrong while reading one file, for the status line; empty when nothing did.
 std::optional<std::string> LoadNote(const std::string& path, const LoadResult& result);

@@ -1,0 +1,43 @@
+#pragma once
+// The station archive that a live session of File > Connect to TNC… is recorded into as well:
+// its part of the dialog's remembered answers (the location never with a password), opening it
+// for the session, and what the status line says of it while the link is up and once it ends.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "session/session.h"
+#include "session/tnc_address.h"
+#include "window/window_dialogs.h"
+#include "window/window_settings.h"
+
+namespace korvenix {
+
+void RememberArchiveChoice(WindowSettings& settings, const TncArchiveChoice& choice);
+// The last choice; the station "local" until one was chosen.
+TncArchiveChoice RememberedArchiveChoice(const WindowSettings& settings);
+
+class LiveArchiveRecording {
+ public:
+  // Takes the dialog's answer and tries the archive before the live session starts, so that one
+  // that cannot be opened for writing leaves the window as it was; the status line's text then.
+  std::optional<std::string> Prepare(const TncChoice& choice);
+  // Records the session that StartLive began into the prepared archive (nothing when none was
+  // chosen); the status line's text when the archive refuses after all.
+  std::optional<std::string> Start(Session& session, const TncAddress& address,
+                                   std::int64_t startSeconds) const;
+
+  // The status line while the link is up: linkText, then the recording's tally.
+  std::string StatusText(const Session& session, std::string_view linkText) const;
+  // What the status line adds once the session ended: where the frames went.
+  std::string EndedText(const Session& session) const;
+
+ private:
+  std::string location_;  // empty: no archive
+  std::string station_;
+  std::string spillFolder_;
+};
+
+}  // namespace korvenix
