@@ -31,8 +31,8 @@ std::uint64_t BigEndian(const char* bytes, int size) {
 }  // namespace
 
 std::int64_t PgRows::Int(int row, int column) const {
-  const char* bytes = PQgetvalue(result_.get(), row, column);
-  switch (PQgetlength(result_.get(), row, column)) {
+  const char* bytes = Value(row, column);
+  switch (Length(row, column)) {
     case 1:
       return static_cast<std::int8_t>(bytes[0]);
     case 2:
@@ -50,69 +50,68 @@ std::optional<std::int64_t> PgRows::OptionalInt(int row, int column) const {
 }
 
 double PgRows::Double(int row, int column) const {
-  return std::bit_cast<double>(BigEndian(PQgetvalue(result_.get(), row, column), 8));
+  return std::bit_cast<double>(BigEndian(Value(row, column), 8));
 }
 
 std::string PgRows::Text(int row, int column) const {
-  return std::string(PQgetvalue(result_.get(), row, column),
-                     static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
+  return std::string(Value(row, column), Length(row, column));
 }
 
 std::span<const std::uint8_t> PgRows::Bytes(int row, int column) const {
-  return {reinterpret_cast<const std::uint8_t*>(PQgetvalue(result_.get(), row, column)),
-          static_cast<std::size_t>(PQgetlength(result_.get(), row, column))};
+  return {reinterpret_cast<const std::uint8_t*>(Value(row, column)), Length(row, column)};
 }
 
-PgConnection::PgConnection(const std::string& location) {
+PgConnection::PgConnection(const std::string& location) : api_(LoadPgApi()) {
   // Defaults first: what the location names overrides them.
   const char* keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
   const char* values[] = {"10", "korvenix", location.c_str(), nullptr};
-  conn_ = PQconnectdbParams(keywords, values, 1);
+  conn_ = api_->PQconnectdbParams(keywords, values, 1);
   if (conn_ == nullptr) throw PgFailure{"", "out of memory", true};
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    PgFailure failure{"", OneLine(PQerrorMessage(conn_)), true};
-    PQfinish(conn_);
+  if (api_->PQstatus(conn_) != CONNECTION_OK) {
+    PgFailure failure{"", OneLine(api_->PQerrorMessage(conn_)), true};
+    api_->PQfinish(conn_);
     conn_ = nullptr;
     throw failure;
   }
   // Notices (a NOTICE of the server) are no business of the user's terminal.
-  PQsetNoticeProcessor(
+  api_->PQsetNoticeProcessor(
       conn_, [](void*, const char*) {}, nullptr);
 }
 
 PgConnection::~PgConnection() {
-  if (conn_ != nullptr) PQfinish(conn_);
+  if (conn_ != nullptr) api_->PQfinish(conn_);
 }
 
 PgFailure PgConnection::Failure(const PGresult* result) const {
   PgFailure failure;
-  const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const char* state =
+      result != nullptr ? api_->PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   if (state != nullptr) failure.sqlState = state;
   const char* primary =
-      result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  failure.message = OneLine(primary != nullptr ? primary : PQerrorMessage(conn_));
+      result != nullptr ? api_->PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  failure.message = OneLine(primary != nullptr ? primary : api_->PQerrorMessage(conn_));
   failure.broken = Broken();
   return failure;
 }
 
 void PgConnection::Check(const PGresult* result, ExecStatusType wanted) const {
-  if (result == nullptr || PQresultStatus(result) != wanted) throw Failure(result);
+  if (result == nullptr || api_->PQresultStatus(result) != wanted) throw Failure(result);
 }
 
 PgRows PgConnection::Query(const std::string& sql, const PgParams& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const PgParam& param : params) values.push_back(param ? param->c_str() : nullptr);
-  std::unique_ptr<PGresult, PgRows::Deleter> result(
-      PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                   nullptr, nullptr, 1));
-  const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  PgRows::Result result =
+      Owned(api_->PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 1));
+  const ExecStatusType status = result ? api_->PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) throw Failure(result.get());
-  return PgRows(std::move(result));
+  return PgRows(api_, std::move(result));
 }
 
 void PgConnection::Exec(const std::string& sql) {
-  std::unique_ptr<PGresult, PgRows::Deleter> result(PQexec(conn_, sql.c_str()));
+  const PgRows::Result result = Owned(api_->PQexec(conn_, sql.c_str()));
   Check(result.get(), PGRES_COMMAND_OK);
 }
 
@@ -120,14 +119,14 @@ void PgConnection::Copy(const std::string& copySql, PgCopyRows& rows) {
   const std::string_view data = rows.Finished();
   const std::string sql =
       copySql + (rows.DataFormat() == PgCopyRows::Format::kBinary ? " (FORMAT binary)" : "");
-  std::unique_ptr<PGresult, PgRows::Deleter> start(PQexec(conn_, sql.c_str()));
+  const PgRows::Result start = Owned(api_->PQexec(conn_, sql.c_str()));
   Check(start.get(), PGRES_COPY_IN);
   // Whatever fails is told by the result after the end.
-  if (PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1) {
-    PQputCopyEnd(conn_, nullptr);
+  if (api_->PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1) {
+    api_->PQputCopyEnd(conn_, nullptr);
   }
-  std::unique_ptr<PGresult, PgRows::Deleter> end(PQgetResult(conn_));
-  while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+  const PgRows::Result end = Owned(api_->PQgetResult(conn_));
+  while (PGresult* more = api_->PQgetResult(conn_)) api_->PQclear(more);
   Check(end.get(), PGRES_COMMAND_OK);
 }
 

@@ -8,8 +8,6 @@
 // measured over 100 000 rows of 81 columns), has no binary COPY, and hides the connection whose
 // state tells a lost server.
 
-#include <libpq-fe.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pg_api.h"
 
 namespace korvenix {
 
@@ -34,12 +34,17 @@ using PgParams = std::vector<PgParam>;
 class PgRows {
  public:
   struct Deleter {
-    void operator()(PGresult* result) const { PQclear(result); }
+    const PgApi* api;
+    void operator()(PGresult* result) const { api->PQclear(result); }
   };
-  explicit PgRows(std::unique_ptr<PGresult, Deleter> result) : result_(std::move(result)) {}
+  using Result = std::unique_ptr<PGresult, Deleter>;
+  PgRows(std::shared_ptr<const PgApi> api, Result result)
+      : api_(std::move(api)), result_(std::move(result)) {}
 
-  int Count() const { return PQntuples(result_.get()); }
-  bool IsNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
+  int Count() const { return api_->PQntuples(result_.get()); }
+  bool IsNull(int row, int column) const {
+    return api_->PQgetisnull(result_.get(), row, column) != 0;
+  }
   std::int64_t Int(int row, int column) const;  // boolean, smallint, integer or bigint
   std::optional<std::int64_t> OptionalInt(int row, int column) const;
   double Double(int row, int column) const;
@@ -47,7 +52,15 @@ class PgRows {
   std::span<const std::uint8_t> Bytes(int row, int column) const;
 
  private:
-  std::unique_ptr<PGresult, Deleter> result_;
+  const char* Value(int row, int column) const {
+    return api_->PQgetvalue(result_.get(), row, column);
+  }
+  std::size_t Length(int row, int column) const {
+    return static_cast<std::size_t>(api_->PQgetlength(result_.get(), row, column));
+  }
+
+  std::shared_ptr<const PgApi> api_;  // before result_, which it frees
+  Result result_;
 };
 
 // Rows for COPY, in its text format (tab-separated, which the server parses fastest for small
@@ -100,12 +113,14 @@ class PgConnection {
   // COPY ... FROM STDIN of the rows, in their format.
   void Copy(const std::string& copySql, PgCopyRows& rows);
 
-  bool Broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+  bool Broken() const { return api_->PQstatus(conn_) != CONNECTION_OK; }
 
  private:
+  PgRows::Result Owned(PGresult* result) const { return {result, {api_.get()}}; }
   PgFailure Failure(const PGresult* result) const;
   void Check(const PGresult* result, ExecStatusType wanted) const;
 
+  std::shared_ptr<const PgApi> api_;
   PGconn* conn_ = nullptr;
 };
 

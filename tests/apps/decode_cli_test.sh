@@ -257,6 +257,18 @@ TABLE
     expect_golden dump.txt sample_log_dump.txt
     expect_golden records.txt sample_records.txt
     ;;
+  postgresql_client_on_demand)
+    # libpq and the libraries it brings are loaded for a PostgreSQL archive only: a capture
+    # imported into a SQLite archive and decoded from it never loads them.
+    run LD_DEBUG=files LC_ALL=C -- "$examples/sample.kss" --archive a.sqlite --csv out.csv
+    expect_code 0
+    expect_err_has "file=libsqlite3"
+    ! grep -q "file=libpq" "$work/stderr" || fail "libpq was loaded for a SQLite archive"
+    run LD_DEBUG=files -- --archive "postgresql:///none?host=$work/no-server" --stations -
+    expect_code 1
+    expect_err_has "file=libpq.so.5"
+    expect_err_has "no-server"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
