@@ -36,7 +36,7 @@
 #include "window_logic/archive_texts.h"
 #include "window_logic/history_view.h"
 
-namespace korvenix {
+namespace korvenix::archive_window_test {
 namespace {
 
 using testing::DecodeArchive;
@@ -383,7 +383,7 @@ class ArchiveWindowTest : public QObject {
   ArchiveCommands* commands = nullptr;  // owned by the form
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::archive_window_test
 
-QTEST_MAIN(korvenix::ArchiveWindowTest)
+QTEST_MAIN(korvenix::archive_window_test::ArchiveWindowTest)
 #include "archive_window_test.moc"

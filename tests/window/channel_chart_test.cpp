@@ -24,7 +24,7 @@
 #include "window/chart_channel_picker.h"
 #include "window/chart_files.h"
 
-namespace korvenix {
+namespace korvenix::channel_chart_test {
 namespace {
 
 using testing::LoadTestRecords;
@@ -587,7 +587,7 @@ class ChannelChartTest : public QObject {
   ChartChannelPicker* picker = nullptr;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::channel_chart_test
 
-QTEST_MAIN(korvenix::ChannelChartTest)
+QTEST_MAIN(korvenix::channel_chart_test::ChannelChartTest)
 #include "channel_chart_test.moc"

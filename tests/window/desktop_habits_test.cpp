@@ -17,7 +17,7 @@
 #include "test_records.h"
 #include "tools/sample_generator.h"
 
-namespace korvenix {
+namespace korvenix::desktop_habits_test {
 namespace {
 
 void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
@@ -241,7 +241,7 @@ class DesktopHabitsTest : public QObject {
   std::unique_ptr<Form1> form;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::desktop_habits_test
 
-QTEST_MAIN(korvenix::DesktopHabitsTest)
+QTEST_MAIN(korvenix::desktop_habits_test::DesktopHabitsTest)
 #include "desktop_habits_test.moc"

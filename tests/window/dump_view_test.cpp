@@ -15,7 +15,7 @@
 #include "window/window_fonts.h"
 #include "window/window_session.h"
 
-namespace korvenix {
+namespace korvenix::dump_view_test {
 namespace {
 
 std::vector<std::uint8_t> Frame(int tag, std::size_t size) {
@@ -159,7 +159,7 @@ class DumpViewTest : public QObject {
   std::unique_ptr<DumpView> view;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::dump_view_test
 
-QTEST_MAIN(korvenix::DumpViewTest)
+QTEST_MAIN(korvenix::dump_view_test::DumpViewTest)
 #include "dump_view_test.moc"

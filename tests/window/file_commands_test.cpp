@@ -32,7 +32,7 @@
 #include "window/main_window.h"
 #include "window/tab_control.h"
 
-namespace korvenix {
+namespace korvenix::file_commands_test {
 namespace {
 
 QByteArray ReadFile(const QString& path) {
@@ -463,7 +463,7 @@ class FileCommandsTest : public QObject {
   QByteArray savedPath;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::file_commands_test
 
-QTEST_MAIN(korvenix::FileCommandsTest)
+QTEST_MAIN(korvenix::file_commands_test::FileCommandsTest)
 #include "file_commands_test.moc"

@@ -22,7 +22,7 @@
 #include "window_logic/chart_data.h"
 #include "window_logic/grid_layout.h"
 
-namespace korvenix {
+namespace korvenix::form1_chart_test {
 namespace {
 
 using testing::DefaultTimeText;
@@ -415,7 +415,7 @@ class Form1ChartTest : public QObject {
   ChannelChart* chart = nullptr;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::form1_chart_test
 
-QTEST_MAIN(korvenix::Form1ChartTest)
+QTEST_MAIN(korvenix::form1_chart_test::Form1ChartTest)
 #include "form1_chart_test.moc"

@@ -22,7 +22,7 @@
 #include "window/qt_text.h"
 #include "window/tab_control.h"
 
-namespace korvenix {
+namespace korvenix::form1_test {
 namespace {
 
 const QColor kLightYellow(255, 255, 192);
@@ -367,7 +367,7 @@ class Form1Test : public QObject {
   std::unique_ptr<Form1> form;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::form1_test
 
-QTEST_MAIN(korvenix::Form1Test)
+QTEST_MAIN(korvenix::form1_test::Form1Test)
 #include "form1_test.moc"

@@ -41,7 +41,7 @@
 #include "window/tnc_commands.h"
 #include "window/tnc_dialog.h"
 
-namespace korvenix {
+namespace korvenix::live_window_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -451,7 +451,7 @@ class LiveWindowTest : public QObject {
   std::unique_ptr<Form1> form;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::live_window_test
 
-QTEST_MAIN(korvenix::LiveWindowTest)
+QTEST_MAIN(korvenix::live_window_test::LiveWindowTest)
 #include "live_window_test.moc"

@@ -11,7 +11,7 @@
 #include "form1_widgets.h"
 #include "window/main_window.h"
 
-namespace korvenix {
+namespace korvenix::startup_test {
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -55,7 +55,7 @@ class StartupTest : public QObject {
   }
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::startup_test
 
-QTEST_MAIN(korvenix::StartupTest)
+QTEST_MAIN(korvenix::startup_test::StartupTest)
 #include "startup_test.moc"

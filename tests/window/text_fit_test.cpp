@@ -17,7 +17,7 @@
 #include "window_logic/widest_texts.h"
 #include "window_logic/window_texts.h"
 
-namespace korvenix {
+namespace korvenix::text_fit_test {
 namespace {
 
 QString Latin1(std::string_view text) {
@@ -225,7 +225,7 @@ class TextFitTest : public QObject {
   std::unique_ptr<Form1> form;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::text_fit_test
 
-QTEST_MAIN(korvenix::TextFitTest)
+QTEST_MAIN(korvenix::text_fit_test::TextFitTest)
 #include "text_fit_test.moc"

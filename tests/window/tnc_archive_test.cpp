@@ -29,7 +29,7 @@
 #include "window/tnc_commands.h"
 #include "window/tnc_dialog.h"
 
-namespace korvenix {
+namespace korvenix::tnc_archive_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -254,7 +254,7 @@ class TncArchiveTest : public QObject {
   QString archive;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::tnc_archive_test
 
-QTEST_MAIN(korvenix::TncArchiveTest)
+QTEST_MAIN(korvenix::tnc_archive_test::TncArchiveTest)
 #include "tnc_archive_test.moc"

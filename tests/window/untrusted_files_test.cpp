@@ -31,7 +31,7 @@
 #include "window/window_session.h"
 #include "window/window_settings.h"
 
-namespace korvenix {
+namespace korvenix::untrusted_files_test {
 namespace {
 
 QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
@@ -356,7 +356,7 @@ class UntrustedFilesTest : public QObject {
   std::unique_ptr<Form1> form;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::untrusted_files_test
 
-QTEST_MAIN(korvenix::UntrustedFilesTest)
+QTEST_MAIN(korvenix::untrusted_files_test::UntrustedFilesTest)
 #include "untrusted_files_test.moc"

@@ -17,7 +17,7 @@
 #include "form1_widgets.h"
 #include "window/channel_chart.h"
 
-namespace korvenix {
+namespace korvenix::window_fit_test {
 namespace {
 
 // A 1366x768 screen less a panel of 38 and a title bar of 30 pixels.
@@ -180,7 +180,7 @@ class WindowFitTest : public QObject {
   QHash<QString, QRect> natural;
 };
 
-}  // namespace korvenix
+}  // namespace korvenix::window_fit_test
 
-QTEST_MAIN(korvenix::WindowFitTest)
+QTEST_MAIN(korvenix::window_fit_test::WindowFitTest)
 #include "window_fit_test.moc"
