@@ -33,6 +33,7 @@
 #include "window/history_chart.h"
 #include "window/history_window.h"
 #include "window/main_window.h"
+#include "window_fixture.h"
 #include "window_logic/archive_texts.h"
 #include "window_logic/history_view.h"
 
@@ -108,22 +109,19 @@ std::vector<double> WithoutNan(const std::vector<double>& values) {
 
 }  // namespace
 
-class ArchiveWindowTest : public QObject {
+class ArchiveWindowTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     QSettings().clear();
-    folder = std::make_unique<QTemporaryDir>();
-    session = std::make_unique<Session>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
+    MakeWindow();
     commands = new ArchiveCommands(*form, *session, *dialogs);
-    form->ReadStartupFiles(folder->path());
+    ReadStartupFiles();
   }
   void cleanup() {
-    form.reset();
+    CloseWindow();
     QSettings().clear();
   }
 
@@ -374,12 +372,7 @@ class ArchiveWindowTest : public QObject {
     QCOMPARE(Values(window.Chart()->Highs()), WithoutNan(band.highs));
     QCOMPARE(Values(window.Chart()->Lows()), WithoutNan(band.lows));
   }
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
 
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
   ArchiveCommands* commands = nullptr;  // owned by the form
 };
 

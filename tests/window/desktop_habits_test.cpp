@@ -16,6 +16,7 @@
 #include "form1_widgets.h"
 #include "test_records.h"
 #include "tools/sample_generator.h"
+#include "window_fixture.h"
 
 namespace korvenix::desktop_habits_test {
 namespace {
@@ -35,21 +36,17 @@ QStringList MenuTexts(const QMenu* menu) {
 
 }  // namespace
 
-class DesktopHabitsTest : public QObject {
+class DesktopHabitsTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     QSettings().clear();
-    folder = std::make_unique<QTemporaryDir>();
-    session = std::make_unique<Session>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
-    form->ReadStartupFiles(folder->path());
+    OpenWindow();
   }
   void cleanup() {
-    form.reset();
+    CloseWindow();
     QSettings().clear();
   }
 
@@ -233,12 +230,6 @@ class DesktopHabitsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->FinishLoad(true, testing::LoadTestRecords(*session, 120, 40));
   }
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
-
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
 };
 
 }  // namespace korvenix::desktop_habits_test

@@ -31,6 +31,7 @@
 #include "window/channel_chart.h"
 #include "window/main_window.h"
 #include "window/tab_control.h"
+#include "window_fixture.h"
 
 namespace korvenix::file_commands_test {
 namespace {
@@ -76,28 +77,20 @@ const QString kTooManyFiles = QString::fromUtf8("Es wurden zu viele Dateien ausg
 
 }  // namespace
 
-class FileCommandsTest : public QObject {
+class FileCommandsTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   // Open Recent writes its list into the test mode's settings, not the user's.
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    session = std::make_unique<Session>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
-    form->ReadStartupFiles(folder->path());
+    OpenWindow();
     w().SSTab1()->SetCurrentIndex(2);  // the dump box fills while its tab is in front
     savedPath = qgetenv("PATH");
   }
   void cleanup() {
     qputenv("PATH", savedPath);
-    form.reset();
-    dialogs.reset();
-    session.reset();
-    folder.reset();
+    CloseWindow();
   }
 
   void openKissReadsTheChosenFilesInSortedOrder() {
@@ -448,18 +441,13 @@ class FileCommandsTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> folder;
   // The screenshot folder, set as a user sets it: IMAGE_PATH in conf.ini.
   void SetImagePath(const QString& imagePath) {
     WriteFile(folder->filePath("conf.ini"), "IMAGE_PATH = " + imagePath.toUtf8() + "\r\n");
-    form->ReadStartupFiles(folder->path());
+    ReadStartupFiles();
   }
   int Count(RecordSet set) const { return session->Store().Count(set); }
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
 
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
   QByteArray savedPath;
 };
 

@@ -19,6 +19,7 @@
 #include "window/channel_chart.h"
 #include "window/channel_limits.h"
 #include "window/main_window.h"
+#include "window_fixture.h"
 #include "window_logic/chart_data.h"
 #include "window_logic/grid_layout.h"
 
@@ -71,7 +72,7 @@ std::vector<int> MoreVoltages(int count) {
 
 }  // namespace
 
-class Form1ChartTest : public QObject {
+class Form1ChartTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -82,26 +83,17 @@ class Form1ChartTest : public QObject {
     QCoreApplication::setOrganizationName("korvenix");
   }
   void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
+    MakeWindow();
     QFile limits(folder->filePath("limits.ini"));
     QVERIFY(limits.open(QIODevice::WriteOnly));
     limits.write(kLimitsIni);
     limits.close();
-    session = std::make_unique<Session>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
-    form->ReadStartupFiles(folder->path());
+    ReadStartupFiles();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     chart = form->MSChart1();
   }
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    session.reset();
-    folder.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void ctrlClickOverlaysChannelsAndAPlainClickReturnsToOne() {
     Load(120, 40);
@@ -406,12 +398,6 @@ class Form1ChartTest : public QObject {
     QVERIFY(action->isChecked());
   }
 
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
-
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
   ChannelChart* chart = nullptr;
 };
 

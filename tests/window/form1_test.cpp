@@ -21,6 +21,7 @@
 #include "window/main_window.h"
 #include "window/qt_text.h"
 #include "window/tab_control.h"
+#include "window_fixture.h"
 
 namespace korvenix::form1_test {
 namespace {
@@ -36,23 +37,14 @@ QColor BoxColour(const QLineEdit* box) {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class Form1Test : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   // Open Recent writes its list into the test mode's settings, not the user's.
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-  void init() {
-    session = std::make_unique<Session>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
-    form->ReadStartupFiles(QDir::tempPath() + "/korvenix-no-such-folder");
-  }
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    session.reset();
-  }
+  void init() { OpenWindow(); }
+  void cleanup() { CloseWindow(); }
 
   void startsWithTheTelemetryTabAndEmptyControls() {
     QCOMPARE(form->windowTitle(), QString("KORVENIX-II Telemetry Decoder (QX7ZZ)"));
@@ -359,12 +351,6 @@ class Form1Test : public QObject {
             const testing::TimeText& time = testing::DefaultTimeText) {
     form->FinishLoad(true, LoadTestRecords(*session, powerCount, telemetryCount, time));
   }
-
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
-
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
 };
 
 }  // namespace korvenix::form1_test

@@ -40,6 +40,7 @@
 #include "window/main_window.h"
 #include "window/tnc_commands.h"
 #include "window/tnc_dialog.h"
+#include "window_fixture.h"
 
 namespace korvenix::live_window_test {
 namespace {
@@ -97,7 +98,7 @@ int SocketOption(const QTcpSocket& socket, int level, int option) {
 
 }  // namespace
 
-class LiveWindowTest : public QObject {
+class LiveWindowTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -105,22 +106,13 @@ class LiveWindowTest : public QObject {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     QSettings().remove("tnc");
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
     SessionOptions options;
     options.recordCapacity = 200;
-    session = std::make_unique<Session>(options);
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
+    MakeWindow(options);
     new TncCommands(*form, *session, *dialogs);
-    form->ReadStartupFiles(folder->path());
+    ReadStartupFiles();
   }
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    session.reset();
-    folder.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void connectAndDisconnectTakeTurnsAndTheAnswersAreRemembered() {
     QTcpServer tnc;
@@ -442,13 +434,6 @@ class LiveWindowTest : public QObject {
           << w().Label3()->FullText();
     return texts;
   }
-
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
-
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
 };
 
 }  // namespace korvenix::live_window_test

@@ -14,6 +14,7 @@
 #include "window/channel_chart.h"
 #include "window/info_window.h"
 #include "window/tnc_dialog.h"
+#include "window_fixture.h"
 #include "window_logic/widest_texts.h"
 #include "window_logic/window_texts.h"
 
@@ -66,18 +67,16 @@ bool LabelShowsWhole(const QLabel* label, const QString& text) {
 
 }  // namespace
 
-class TextFitTest : public QObject {
+class TextFitTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    session = std::make_unique<Session>();
-    form = std::make_unique<Form1>(*session, dialogs);
-    form->ReadStartupFiles(QDir::tempPath() + "/korvenix-no-such-folder");
+    OpenWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
-  void cleanup() { form.reset(); }
+  void cleanup() { CloseWindow(); }
 
   // The measurements below hold for the fonts of a fresh Debian only if they are the ones drawn.
   void runsInTheFontOfAFreshDebian() {
@@ -194,13 +193,13 @@ class TextFitTest : public QObject {
 
   // The TNC dialog's folder field shows its folder whole.
   void tncDialogShowsItsFolderWhole() {
-    const QString folder = "/home/operator/.local/share/korvenix/recordings/2016-03-17-evening";
-    TncDialog dialog(TncChoice{"127.0.0.1", 8001, folder});
+    const QString recordings = "/home/operator/.local/share/korvenix/recordings/2016-03-17-evening";
+    TncDialog dialog(TncChoice{"127.0.0.1", 8001, recordings});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* field = testing::Find<QLineEdit>(dialog, "TncFolder");
-    QCOMPARE(field->text(), folder);
-    QVERIFY(ShowsWhole(field, folder));
+    QCOMPARE(field->text(), recordings);
+    QVERIFY(ShowsWhole(field, recordings));
   }
 
   void aboutWindowShowsItsTextsWhole() {
@@ -216,13 +215,6 @@ class TextFitTest : public QObject {
     QVERIFY(testing::Find<QWidget>(*info, "Frame1")->geometry().right() <
             testing::Find<QWidget>(*info, "Image1")->x());
   }
-
- private:
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
-
-  FakeDialogs dialogs;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<Form1> form;
 };
 
 }  // namespace korvenix::text_fit_test

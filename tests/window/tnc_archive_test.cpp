@@ -28,6 +28,7 @@
 #include "window/main_window.h"
 #include "window/tnc_commands.h"
 #include "window/tnc_dialog.h"
+#include "window_fixture.h"
 
 namespace korvenix::tnc_archive_test {
 namespace {
@@ -57,7 +58,7 @@ QByteArray FileBytes(const QString& path) {
 
 }  // namespace
 
-class TncArchiveTest : public QObject {
+class TncArchiveTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -65,21 +66,12 @@ class TncArchiveTest : public QObject {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     QSettings().remove("tnc");
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    session = std::make_unique<Session>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
+    MakeWindow();
     new TncCommands(*form, *session, *dialogs);
-    form->ReadStartupFiles(folder->path());
+    ReadStartupFiles();
     archive = folder->filePath("station.kvxa");
   }
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    session.reset();
-    folder.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   // What arrives is committed while the link is up; what came last is committed by Disconnect.
   void thePassGoesIntoTheArchiveAndDisconnectCommitsTheRest() {
@@ -245,12 +237,6 @@ class TncArchiveTest : public QObject {
     return QStringLiteral("connected to 127.0.0.1:%1: %2 packets").arg(port).arg(packets);
   }
 
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
-
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
   QString archive;
 };
 

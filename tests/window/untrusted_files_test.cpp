@@ -30,6 +30,7 @@
 #include "window/path_names.h"
 #include "window/window_session.h"
 #include "window/window_settings.h"
+#include "window_fixture.h"
 
 namespace korvenix::untrusted_files_test {
 namespace {
@@ -78,24 +79,13 @@ rlim_t MappedBytes() {
 
 }  // namespace
 
-class UntrustedFilesTest : public QObject {
+class UntrustedFilesTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    session = std::make_unique<Session>(WindowSessionOptions());
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<Form1>(*session, *dialogs);
-  }
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    session.reset();
-    folder.reset();
-  }
+  void init() { MakeWindow(WindowSessionOptions()); }
+  void cleanup() { CloseWindow(); }
 
   // An export whose path is a file of the current load leaves that file as it was.
   void anExportNeverReplacesAnInput_data() {
@@ -347,13 +337,8 @@ class UntrustedFilesTest : public QObject {
 
  private:
   QString Status() const {
-    return testing::Form1Widgets(*form).Text4()->FullText();
+    return w().Text4()->FullText();
   }
-
-  std::unique_ptr<QTemporaryDir> folder;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<Form1> form;
 };
 
 }  // namespace korvenix::untrusted_files_test

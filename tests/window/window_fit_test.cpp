@@ -16,6 +16,7 @@
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
 #include "window/channel_chart.h"
+#include "window_fixture.h"
 
 namespace korvenix::window_fit_test {
 namespace {
@@ -42,20 +43,18 @@ const char* const kBottomRow[] = {"Command1", "Text4", "Label4", "Text2", "HScro
 
 }  // namespace
 
-class WindowFitTest : public QObject {
+class WindowFitTest : public QObject, private testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     QSettings().remove("window");
-    session = std::make_unique<Session>();
-    form = std::make_unique<Form1>(*session, dialogs);
-    form->ReadStartupFiles(QDir::tempPath() + "/korvenix-no-such-folder");
+    OpenWindow();
     natural = Geometries();
   }
   void cleanup() {
-    form.reset();
+    CloseWindow();
     QSettings().remove("window");
   }
 
@@ -153,7 +152,7 @@ class WindowFitTest : public QObject {
     form->setGeometry(chosen);
     QTRY_COMPARE(form->geometry(), chosen);
     form->close();
-    form = std::make_unique<Form1>(*session, dialogs);
+    form = std::make_unique<Form1>(*session, *dialogs);
     form->PlaceOnScreen();
     QCOMPARE(form->geometry(), chosen);
     QCOMPARE(form->screen(), desktop);
@@ -172,11 +171,7 @@ class WindowFitTest : public QObject {
     }
     return rects;
   }
-  testing::Form1Widgets w() const { return testing::Form1Widgets(*form); }
 
-  FakeDialogs dialogs;
-  std::unique_ptr<Session> session;
-  std::unique_ptr<Form1> form;
   QHash<QString, QRect> natural;
 };
 
