@@ -26,6 +26,7 @@
 #include "export/dump_text.h"
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "test_archive.h"
 #include "window/archive_commands.h"
 #include "window/archive_dialog.h"

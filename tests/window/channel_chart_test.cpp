@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "capture/utc_time.h"
+#include "qt_test_runner.h"
 #include "test_records.h"
 #include "window/channel_chart.h"
 #include "window/channel_limits.h"

@@ -14,6 +14,7 @@
 
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "test_records.h"
 #include "tools/sample_generator.h"
 #include "window_fixture.h"

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "decoding/dump_log.h"
+#include "qt_test_runner.h"
 #include "test_records.h"
 #include "window/dump_view.h"
 #include "window/window_fonts.h"

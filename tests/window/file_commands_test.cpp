@@ -26,6 +26,7 @@
 #include "export/tlm_report.h"
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "session/session.h"
 #include "tools/sample_generator.h"
 #include "window/channel_chart.h"

@@ -15,6 +15,7 @@
 
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "test_records.h"
 #include "window/channel_chart.h"
 #include "window/channel_limits.h"

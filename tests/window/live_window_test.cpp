@@ -33,6 +33,7 @@
 #include "form1_widgets.h"
 #include "live/direwolf_harness.h"
 #include "live/frame_audio.h"
+#include "qt_test_runner.h"
 #include "session/session.h"
 #include "test_records.h"
 #include "tools/sample_generator.h"

@@ -9,6 +9,7 @@
 
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "window/main_window.h"
 
 namespace korvenix::startup_test {

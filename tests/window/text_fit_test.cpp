@@ -11,6 +11,7 @@
 
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "window/channel_chart.h"
 #include "window/info_window.h"
 #include "window/tnc_dialog.h"

@@ -22,6 +22,7 @@
 #include "capture/kiss_encoder.h"
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "session/session.h"
 #include "support/test_peer.h"
 #include "test_records.h"

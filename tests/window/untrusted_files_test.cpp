@@ -24,6 +24,7 @@
 #include "capture/kiss_encoder.h"
 #include "fake_dialogs.h"
 #include "form1_widgets.h"
+#include "qt_test_runner.h"
 #include "session/session.h"
 #include "tools/sample_generator.h"
 #include "window/main_window.h"
