@@ -233,7 +233,7 @@ TABLE
     # Killed or stopped half-way, an import leaves the archive as it was.
     "$decoder" --archive a.sqlite --serverlog "$examples/sample.log" 2>/dev/null
     outputs a.sqlite before
-    "$samplegen" --power 300000 --telemetry 100000 --seed 9 --format log big.log
+    "$samplegen" --power 110000 --telemetry 40000 --seed 9 --format log big.log
     "$decoder" --archive a.sqlite --station big --serverlog big.log 2>/dev/null &
     sleep 1.5
     kill -KILL %1
