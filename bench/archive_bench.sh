@@ -54,7 +54,6 @@ server_cpu_ms() {
   awk '{ print ($14 + $15 + $16 + $17) * 10 }' "/proc/$KORVENIX_TEST_POSTGRES_PID/stat"
 }
 
-
 for ((i = 0; i < runs; ++i)); do
   rm -f "$work/a.sqlite"*
   uri=$(database korvenix_bench)
@@ -72,7 +71,6 @@ cmp -s "$work/sqlite.series" "$work/pg.series" || {
   echo "archive_bench.sh: the series of the two archives differ" >&2
   exit 1
 }
-
 
 echo "Station archive, a server log of $lines lines, $runs rounds (medians; cpu: korvenix-decode's):"
 awk -v lines="$lines" \

@@ -32,7 +32,6 @@ export LC_ALL=C
 lines=200000
 "$samplegen" --power 150000 --telemetry 50000 --seed 20161213 --format log "$work/pass.log"
 
-
 # One pass of the log: 10 minutes at the start of its third day.
 from="2016-03-19T09:05:00"
 to="2016-03-19T09:15:00"
@@ -62,7 +61,6 @@ if [ "${BIG:-1}" != 0 ]; then
   big_rss=$(awk '{ print $3 }' "$work/big.runs")
   rm -f "$work/big.log" "$work/big.sqlite"*
 fi
-
 
 echo "Station archive, server log of $lines lines ($((log_size / 1000000)) MB), $runs rounds (medians):"
 awk -v iw="$(median "$work/import.runs" 1)" -v ic="$(median "$work/import.runs" 2)" \

@@ -46,7 +46,6 @@ sample=(--power 10000 --telemetry 10000 --seed 20160317 --random-fields)
 "$samplegen" "${sample[@]}" --format log "$work/capture.log"
 "$big_capture" "$work/big.kss" "$big_power" "$big_telemetry"
 
-
 run_reference() { run reference "$reference" "$work/capture.kss" "$work/reference.csv"; }
 run_kiss() { run kiss "$decode" "$work/capture.kss" --csv "$work/kiss.csv"; }
 run_log() { run log "$decode" --serverlog "$work/capture.log" --csv "$work/log.csv"; }
@@ -80,7 +79,6 @@ grep -q "skipped beyond 10000 records per set: $beyond power, $beyond telemetry"
   cat "$work/big.err" >&2
   exit 1
 }
-
 
 echo "Whole process, 10000 power + 10000 telemetry packets, $runs interleaved rounds (medians):"
 awk -v rw="$(median "$work/reference.runs" 1)" -v rc="$(median "$work/reference.runs" 2)" \
