@@ -31,6 +31,8 @@ server=${KORVENIX_TEST_POSTGRES:?archive_bench.sh runs inside scripts/with_postg
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvenix-archive-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=timing.sh
+source "$(dirname "$0")/timing.sh"
 export LC_ALL=C
 
 lines=200000
@@ -52,16 +54,6 @@ server_cpu_ms() {
   awk '{ print ($14 + $15 + $16 + $17) * 10 }' "/proc/$KORVENIX_TEST_POSTGRES_PID/stat"
 }
 
-run() {
-  local name=$1
-  shift
-  "$timed" "$work/$name.runs" "$@" 2>"$work/$name.err" || {
-    echo "archive_bench.sh: $name failed:" >&2
-    cat "$work/$name.err" >&2
-    exit 1
-  }
-}
-
 for ((i = 0; i < runs; ++i)); do
   rm -f "$work/a.sqlite"*
   uri=$(database korvenix_bench)
@@ -79,12 +71,6 @@ cmp -s "$work/sqlite.series" "$work/pg.series" || {
   echo "archive_bench.sh: the series of the two archives differ" >&2
   exit 1
 }
-
-median_of_lines() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-median() { awk -v c="$2" '{ print $c }' "$1" | median_of_lines; }
-ratio() { paste -d ' ' "$1" "$2" | awk -v c="$3" '{ print $(c + 4) / $c }' | median_of_lines; }
 
 echo "Station archive, a server log of $lines lines, $runs rounds (medians; cpu: korvenix-decode's):"
 awk -v lines="$lines" \

@@ -25,20 +25,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvenix-archive-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=timing.sh
+source "$(dirname "$0")/timing.sh"
 export LC_ALL=C
 
 lines=200000
 "$samplegen" --power 150000 --telemetry 50000 --seed 20161213 --format log "$work/pass.log"
-
-run() {
-  local name=$1
-  shift
-  "$timed" "$work/$name.runs" "$@" 2>"$work/$name.err" || {
-    echo "archive_process.sh: $name failed:" >&2
-    cat "$work/$name.err" >&2
-    exit 1
-  }
-}
 
 # One pass of the log: 10 minutes at the start of its third day.
 from="2016-03-19T09:05:00"
@@ -70,21 +62,15 @@ if [ "${BIG:-1}" != 0 ]; then
   rm -f "$work/big.log" "$work/big.sqlite"*
 fi
 
-median_of_lines() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-median() { awk -v c="$2" '{ print $c }' "$1" | median_of_lines; }
-ratio() { paste -d ' ' "$1" "$2" | awk -v c="$3" '{ print $c / $(c + 4) }' | median_of_lines; }
-
 echo "Station archive, server log of $lines lines ($((log_size / 1000000)) MB), $runs rounds (medians):"
 awk -v iw="$(median "$work/import.runs" 1)" -v ic="$(median "$work/import.runs" 2)" \
   -v dw="$(median "$work/decode.runs" 1)" -v dc="$(median "$work/decode.runs" 2)" \
-  -v ixw="$(ratio "$work/import.runs" "$work/decode.runs" 1)" \
-  -v ixc="$(ratio "$work/import.runs" "$work/decode.runs" 2)" \
+  -v ixw="$(ratio "$work/decode.runs" "$work/import.runs" 1)" \
+  -v ixc="$(ratio "$work/decode.runs" "$work/import.runs" 2)" \
   -v pw="$(median "$work/pass.runs" 1)" -v pc="$(median "$work/pass.runs" 2)" \
   -v ww="$(median "$work/whole.runs" 1)" -v wc="$(median "$work/whole.runs" 2)" \
-  -v pxw="$(ratio "$work/pass.runs" "$work/whole.runs" 1)" \
-  -v pxc="$(ratio "$work/pass.runs" "$work/whole.runs" 2)" \
+  -v pxw="$(ratio "$work/whole.runs" "$work/pass.runs" 1)" \
+  -v pxc="$(ratio "$work/whole.runs" "$work/pass.runs" 2)" \
   -v irss="$(median "$work/import.runs" 3)" -v brss="$big_rss" \
   -v lines="$lines" -v as="$archive_size" -v ls="$log_size" '
   function verdict(ok) { return ok ? "MET" : "NOT MET" }

@@ -35,6 +35,8 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvenix-whole-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=timing.sh
+source "$(dirname "$0")/timing.sh"
 export LC_ALL=C  # "." as the decimal separator, as the reference writes it
 
 big_power=1000000
@@ -43,18 +45,6 @@ sample=(--power 10000 --telemetry 10000 --seed 20160317 --random-fields)
 "$samplegen" "${sample[@]}" --format kiss "$work/capture.kss"
 "$samplegen" "${sample[@]}" --format log "$work/capture.log"
 "$big_capture" "$work/big.kss" "$big_power" "$big_telemetry"
-
-# run NAME COMMAND...: one measured run; its "wall_ms cpu_ms max_rss_kib write_calls" line goes to
-# NAME.runs.
-run() {
-  local name=$1
-  shift
-  "$timed" "$work/$name.runs" "$@" 2>"$work/$name.err" || {
-    echo "whole_process.sh: $name failed:" >&2
-    cat "$work/$name.err" >&2
-    exit 1
-  }
-}
 
 run_reference() { run reference "$reference" "$work/capture.kss" "$work/reference.csv"; }
 run_kiss() { run kiss "$decode" "$work/capture.kss" --csv "$work/kiss.csv"; }
@@ -89,14 +79,6 @@ grep -q "skipped beyond 10000 records per set: $beyond power, $beyond telemetry"
   cat "$work/big.err" >&2
   exit 1
 }
-
-# median FILE COLUMN, max FILE COLUMN, ratio A B COLUMN (median of B's over A's, line by line)
-median_of_lines() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-median() { awk -v c="$2" '{ print $c }' "$1" | median_of_lines; }
-max() { awk -v c="$2" '{ print $c }' "$1" | sort -g | tail -1; }
-ratio() { paste -d ' ' "$1" "$2" | awk -v c="$3" '{ print $(c + 4) / $c }' | median_of_lines; }
 
 echo "Whole process, 10000 power + 10000 telemetry packets, $runs interleaved rounds (medians):"
 awk -v rw="$(median "$work/reference.runs" 1)" -v rc="$(median "$work/reference.runs" 2)" \

@@ -4,6 +4,6 @@ if(KORVENIX_SANITIZE)
                                -fno-omit-frame-pointer)
   add_compile_options(${korvenix_sanitizer_flags})
   add_link_options(${korvenix_sanitizer_flags})
-  # Lets the slowest exhaustive tests check a sample only: the normal build checks them whole.
+  # Lets a test skip what the sanitizers cannot do (a process limited in its address space).
   add_compile_definitions(KORVENIX_SANITIZED)
 endif()

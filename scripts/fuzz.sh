@@ -8,6 +8,7 @@
 #                  one each), so that a run takes as long however many targets there are
 #   FUZZ_RUNS      stop a target after this many executions instead (default: no limit)
 #   FUZZ_TARGETS   the targets to run, separated by blanks (default: all)
+#   FUZZ_JOBS      targets run at once (default 1); each keeps its own seconds
 #   FUZZ_PRESET    the configure preset (default fuzz: the fuzz targets alone; asan builds them
 #                  beside the sanitizer build of the test suite, sharing its objects)
 #   FUZZ_BUILD     the build folder (default build/<preset>)
@@ -72,33 +73,53 @@ max_len() {
   esac
 }
 
-failed=()
-for target in $targets; do
-  binary="$build/fuzz/${target}_fuzzer"
-  work="$build/corpus/$target"
-  artifacts="$build/artifacts/$target/"
-  log="$build/logs/$target.log"
+# fuzz_target NAME: runs one target and says how it went; fails on a finding.
+fuzz_target() {
+  local target=$1
+  local binary="$build/fuzz/${target}_fuzzer"
+  local work="$build/corpus/$target"
+  local artifacts="$build/artifacts/$target/"
+  local log="$build/logs/$target.log"
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
-  inputs=("$work")
+  local inputs=("$work")
   for folder in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
     [ -d "$folder" ] && inputs+=("$PWD/$folder")
   done
 
-  status=0
+  local status=0
   "$binary" -max_total_time="$seconds" -runs="$runs" -max_len="$(max_len "$target")" \
     -dict="$(dictionary "$target")" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts" "${inputs[@]}" >"$log" 2>&1 || status=$?
 
+  local executions elapsed
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   elapsed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
   if [ "$status" -eq 0 ]; then
     echo "fuzz $target: ${executions:-?} executions in ${elapsed:-?} s, no finding"
-  else
-    echo "fuzz $target: FINDING (exit $status), see $log and $artifacts" >&2
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz property violated)|runtime error' "$log" | head -5 >&2 || true
-    failed+=("$target")
+    return 0
   fi
+  {
+    echo "fuzz $target: FINDING (exit $status), see $log and $artifacts"
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz property violated)|runtime error' "$log" | head -5 || true
+  } >&2
+  return 1
+}
+
+# The targets, FUZZ_JOBS at a time; a finding of any fails the run once all have ended.
+jobs_at_once=${FUZZ_JOBS:-1}
+failed=()
+declare -A running=()
+collect_one() {
+  local pid
+  wait -n -p pid "${!running[@]}" || failed+=("${running[$pid]}")
+  unset "running[$pid]"
+}
+for target in $targets; do
+  while [ ${#running[@]} -ge "$jobs_at_once" ]; do collect_one; done
+  fuzz_target "$target" &
+  running[$!]=$target
 done
+while [ ${#running[@]} -gt 0 ]; do collect_one; done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: findings in ${failed[*]}" >&2

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The whole test suite, as CI runs it, in two builds:
-#   1. GCC, optimised, warnings as errors (its optimiser's warnings need -O2 and show fully only
-#      without the sanitizers), and its tests;
-#   2. clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors, and the
-#      same suite, window tests included (offscreen);
-#   3. the fuzz targets of that second build, starting from their seeds and regression inputs:
-#      TEST_FUZZ_TOTAL_SECONDS (default 80) shared out among them, or TEST_FUZZ_SECONDS each.
+# The whole test suite, as CI runs it:
+#   1. one GCC build, optimised (its optimiser's warnings need -O2), warnings as errors, with
+#      AddressSanitizer and UndefinedBehaviorSanitizer, and the whole suite on it, window tests
+#      included (offscreen), each test program run once;
+#   2. the fuzz targets in a clang build of their own (libFuzzer is clang's), warnings as errors
+#      too, made while the suite runs, then run from their seeds and regression inputs: TEST_FUZZ_TOTAL_SECONDS (default 80)
+#      shared out among them, or TEST_FUZZ_SECONDS each, two at a time.
 # Any failing test, sanitizer report or fuzz finding fails the script. At the end it prints the
-# wall and CPU time of each build, suite and the fuzzing.
+# wall and CPU time of each build, the suite and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,29 +55,48 @@ phase() {
     'BEGIN { printf "  %-11s %5.0f s wall %5.0f s CPU", n, w1 - w0, c1 - c0 }')")
 }
 
+# build PRESET [TARGET...]
 build() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  if [ $# -gt 1 ]; then
+    cmake --build --preset "$1" --target "${@:2}"
+  else
+    cmake --build --preset "$1"
+  fi
 }
 
-phase "ci build" build ci
-phase "ci tests" run_suite ci
-
-# The same options as the asan test preset: the build runs every test program once to list its
-# tests, and a report there must fail as loudly as in ctest.
+# The sanitizers' options of the ci test preset, for the programs that a build runs as well.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-phase "asan build" build asan
-phase "asan tests" run_suite asan
+phase "ci build" build ci
 
-export FUZZ_PRESET=asan FUZZ_BUILD=build/asan FUZZ_RUNS=-1
+# The fuzz build goes on beside the suite, whose tests spend much of their time waiting for
+# servers, sockets and the processes they start; at a lower priority, so that the tests keep the
+# first claim on the processors. Its output comes when it has ended, and its "fuzz build" time
+# below is the wall time it went on after the suite (and all of its CPU time).
+fuzz_build_log=$(mktemp)
+( renice -n 10 "$BASHPID" >/dev/null; build fuzz korvenix_fuzzers ) >"$fuzz_build_log" 2>&1 &
+fuzz_build=$!
+end_fuzz_build() {
+  local status=0
+  wait "$fuzz_build" || status=$?
+  cat "$fuzz_build_log"
+  rm -f "$fuzz_build_log"
+  return "$status"
+}
+# A failing suite still lets the fuzz build end, so that nothing of it is left running.
+trap 'wait "$fuzz_build" 2>/dev/null; rm -f "$times_file" "$fuzz_build_log"' EXIT
+
+phase "ci tests" run_suite ci
+phase "fuzz build" end_fuzz_build
+export FUZZ_PRESET=fuzz FUZZ_BUILD=build/fuzz FUZZ_RUNS=-1 FUZZ_JOBS=2
 if [ -n "${TEST_FUZZ_SECONDS:-}" ]; then
   FUZZ_SECONDS="$TEST_FUZZ_SECONDS" phase fuzzing scripts/fuzz.sh
 else
   FUZZ_TOTAL_SECONDS="${TEST_FUZZ_TOTAL_SECONDS:-80}" phase fuzzing scripts/fuzz.sh
 fi
 
-echo "Test suites (normal and sanitizer builds) and fuzz runs all passed:"
+echo "The test suite (sanitizer build) and the fuzz runs all passed:"
 echo "$passed passed, $failed failed, $skipped skipped"
 printf '%s\n' "${timings[@]}"
 

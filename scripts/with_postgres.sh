@@ -45,7 +45,7 @@ trap 'exit 143' TERM
 # The superuser needs no password on the socket; every other role logs in with its password,
 # so that a wrong one can be tried.
 if ! "${as_owner[@]}" "$bindir/initdb" -D "$cluster/data" -U postgres -A trust -E UTF8 \
-  --locale=C.UTF-8 >"$cluster/initdb.log" 2>&1; then
+  --locale=C.UTF-8 --no-sync >"$cluster/initdb.log" 2>&1; then
   echo "with_postgres.sh: initdb failed:" >&2
   cat "$cluster/initdb.log" >&2
   exit 1

@@ -66,13 +66,25 @@ void Session::AbandonLive() {
   inputPath_.clear();
 }
 
+ArchiveOpenOptions Session::LiveArchiveOptions() {
+  ArchiveOpenOptions options;
+  options.write = true;
+  options.wait = std::chrono::milliseconds(0);  // frames wait in memory, the link never does
+  return options;
+}
+
 void Session::RecordLiveIntoArchive(const std::string& location, const std::string& station,
                                     const std::string& link, const std::string& spillFolder,
                                     std::int64_t startSeconds) {
   if (!IsLive()) return;
-  ArchiveOpenOptions options;
-  options.write = true;
-  options.wait = std::chrono::milliseconds(0);  // frames wait in memory, the link never does
+  RecordLiveIntoArchive(korvenix::OpenArchive(location, LiveArchiveOptions()), station, link,
+                        spillFolder, startSeconds);
+}
+
+void Session::RecordLiveIntoArchive(std::unique_ptr<ArchiveStorage> archive,
+                                    const std::string& station, const std::string& link,
+                                    const std::string& spillFolder, std::int64_t startSeconds) {
+  if (!IsLive() || !archive) return;
   SourceInfo source;
   source.station = station;
   source.kind = "live";
@@ -89,8 +101,7 @@ void Session::RecordLiveIntoArchive(const std::string& location, const std::stri
     spill.write = true;
     return korvenix::OpenArchive(path, spill);
   };
-  live_->archive = std::make_unique<ArchiveRecorder>(korvenix::OpenArchive(location, options),
-                                                     source, openSpill);
+  live_->archive = std::make_unique<ArchiveRecorder>(std::move(archive), source, openSpill);
 }
 
 std::optional<std::chrono::steady_clock::time_point> Session::LiveArchiveDue() const {

@@ -12,13 +12,6 @@ const char* const kRecordKey = "tnc/archive";
 const char* const kLocationKey = "tnc/archiveLocation";
 const char* const kStationKey = "tnc/station";
 
-ArchiveOpenOptions ForWriting() {
-  ArchiveOpenOptions options;
-  options.write = true;
-  options.wait = std::chrono::milliseconds(0);  // as the recorder opens it: never waiting
-  return options;
-}
-
 }  // namespace
 
 void RememberArchiveChoice(WindowSettings& settings, const TncArchiveChoice& choice) {
@@ -35,10 +28,11 @@ TncArchiveChoice RememberedArchiveChoice(const WindowSettings& settings) {
 
 std::optional<std::string> LiveArchiveRecording::Prepare(const TncChoice& choice) {
   location_.clear();
+  prepared_.reset();
   if (!choice.archive.record) return std::nullopt;
   const std::string location = ArchiveLocationOf(Utf8(choice.archive.location));
   try {
-    OpenArchive(location, ForWriting());
+    prepared_ = OpenArchive(location, Session::LiveArchiveOptions());
   } catch (const ArchiveError& error) {
     return ArchiveFaultText(location, error.what());
   }
@@ -48,16 +42,11 @@ std::optional<std::string> LiveArchiveRecording::Prepare(const TncChoice& choice
   return std::nullopt;
 }
 
-std::optional<std::string> LiveArchiveRecording::Start(Session& session, const TncAddress& address,
-                                                       std::int64_t startSeconds) const {
-  if (location_.empty()) return std::nullopt;
-  try {
-    session.RecordLiveIntoArchive(location_, station_, TncAddressText(address), spillFolder_,
-                                  startSeconds);
-  } catch (const ArchiveError& error) {
-    return ArchiveFaultText(location_, error.what());
-  }
-  return std::nullopt;
+void LiveArchiveRecording::Start(Session& session, const TncAddress& address,
+                                 std::int64_t startSeconds) {
+  if (!prepared_) return;
+  session.RecordLiveIntoArchive(std::move(prepared_), station_, TncAddressText(address),
+                                spillFolder_, startSeconds);
 }
 
 std::string LiveArchiveRecording::StatusText(const Session& session,

@@ -1,9 +1,12 @@
 #include "window/text_boxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -114,6 +117,16 @@ int LineEditWidthFor(const QLineEdit& box, int textWidth) {
                         : 0;
   return textWidth + 2 * kLineEditMargin + kCursorWidth + margins.left() + margins.right() +
          contents.left() + contents.right() + frame;
+}
+
+void FitLineEditToText(QLineEdit& box, int leastCharacters) {
+  const int least = box.fontMetrics().averageCharWidth() * leastCharacters;
+  const int needed = LineEditWidthFor(
+      box, static_cast<int>(std::ceil(QFontMetricsF(box.font()).horizontalAdvance(box.text()))));
+  const QScreen* shown = box.screen();
+  const int room = shown == nullptr ? needed : shown->availableGeometry().width() * 3 / 4;
+  box.setMinimumWidth(std::max(least, std::min(needed, room)));
+  box.setCursorPosition(0);
 }
 
 void TextBox::ShowText(const QString& text) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "window/qt_text.h"
+#include "window/text_boxes.h"
 #include "window_logic/archive_texts.h"
 #include "window_logic/live_archive_texts.h"
 
@@ -27,7 +28,7 @@ TncArchiveFields::TncArchiveFields(const TncArchiveChoice& proposal, QWidget* pa
   setChecked(proposal.record);
   location_->setObjectName("TncArchiveLocation");
   location_->setPlaceholderText("file, postgresql:// URI or service name");
-  location_->setMinimumWidth(fontMetrics().averageCharWidth() * kLeastLocationCharacters);
+  FitLineEditToText(*location_, kLeastLocationCharacters);
   station_->setObjectName("TncStation");
   station_->setToolTip("The ground station the frames are recorded as");
 
@@ -65,7 +66,10 @@ void TncArchiveFields::ChooseFile() {
   const QString chosen = QFileDialog::getSaveFileName(
       this, "Record into archive", location_->text(), QtFileFilter(kArchiveFileFilter), nullptr,
       QFileDialog::DontConfirmOverwrite);
-  if (!chosen.isEmpty()) location_->setText(chosen);
+  if (chosen.isEmpty()) return;
+  location_->setText(chosen);
+  FitLineEditToText(*location_, kLeastLocationCharacters);
+  window()->adjustSize();
 }
 
 }  // namespace korvenix

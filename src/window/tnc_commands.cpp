@@ -162,12 +162,7 @@ bool TncCommands::StartSession(const TncChoice& choice, const TncAddress& addres
     ShowStatus(NotWrittenText(started.error));
     return false;
   }
-  if (const auto refused = archive_.Start(session_, address, now)) {
-    session_.AbandonLive();
-    form_.BeginLiveView();  // the session has started afresh: so does the view
-    ShowStatus(*refused);
-    return false;
-  }
+  archive_.Start(session_, address, now);
   return true;
 }
 

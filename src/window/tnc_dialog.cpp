@@ -1,8 +1,5 @@
 #include "window/tnc_dialog.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -10,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 
 #include "session/tnc_address.h"
@@ -93,14 +89,7 @@ void TncDialog::ChooseFolder() {
 // The folder field shows its folder whole: at least 40 characters wide, wider for a longer folder
 // as far as the screen has room.
 void TncDialog::FitFolder() {
-  const int least = fontMetrics().averageCharWidth() * kLeastFolderCharacters;
-  const int needed = LineEditWidthFor(
-      *folder_, static_cast<int>(
-                    std::ceil(QFontMetricsF(folder_->font()).horizontalAdvance(folder_->text()))));
-  const QScreen* shown = screen();
-  const int room = shown == nullptr ? needed : shown->availableGeometry().width() * 3 / 4;
-  folder_->setMinimumWidth(std::max(least, std::min(needed, room)));
-  folder_->setCursorPosition(0);
+  FitLineEditToText(*folder_, kLeastFolderCharacters);
 }
 
 void TncDialog::UpdateOk() {

@@ -233,7 +233,7 @@ TABLE
     # Killed or stopped half-way, an import leaves the archive as it was.
     "$decoder" --archive a.sqlite --serverlog "$examples/sample.log" 2>/dev/null
     outputs a.sqlite before
-    "$samplegen" --power 300000 --telemetry 100000 --seed 9 --format log big.log
+    "$samplegen" --power 110000 --telemetry 40000 --seed 9 --format log big.log
     "$decoder" --archive a.sqlite --station big --serverlog big.log 2>/dev/null &
     sleep 1.5
     kill -KILL %1
@@ -331,15 +331,20 @@ TABLE
     expect_same_outputs one back
 
     # Another writer holds the archive: the import waits, says so and gives up.
+    # The other writer is a psql session that holds the lock until it is told to commit.
     station_log 5 1 >late.log
-    psql -qX "$shared" -c "BEGIN; SELECT pg_advisory_xact_lock(1264998450, hashtext('korvenix'));
-      SELECT pg_sleep(4); COMMIT" >/dev/null &
+    mkfifo holder.sql
+    psql -qX "$shared" <holder.sql >/dev/null &
+    exec 7>holder.sql
+    echo "BEGIN; SELECT pg_advisory_xact_lock(1264998450, hashtext('korvenix'));" >&7
     until [ "$(psql -qAtX "$shared" -c "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'
       AND granted")" = 1 ]; do sleep 0.1; done
     run --archive "$shared" --station late --serverlog late.log --wait 0.5
     expect_code 1
     expect_err_has "another writer holds the archive; waiting for it (at most 0.5 s)"
     expect_err_has "gave up, nothing changed"
+    echo "COMMIT;" >&7
+    exec 7>&-
     wait
 
     # No server, a wrong password: said so, nothing imported, and no password shown.
@@ -355,9 +360,11 @@ TABLE
 
     # The server's connection is cut in the middle of an import: rolled back, said so.
     outputs "$shared" before
-    "$samplegen" --power 300000 --telemetry 100000 --seed 9 --format log big.log
+    # Cut as soon as the import's transaction is open: it then holds the archive's lock.
+    "$samplegen" --power 100000 --telemetry 40000 --seed 9 --format log big.log
     "$decoder" --archive "$shared" --station big --serverlog big.log 2>cut.err &
-    sleep 3
+    until [ "$(psql -qAtX "$shared" -c "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'
+      AND granted")" = 1 ]; do sleep 0.05; done
     psql -qX "$shared" -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity
       WHERE application_name = 'korvenix'" >/dev/null
     wait $!

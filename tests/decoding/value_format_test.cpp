@@ -59,15 +59,7 @@ TEST(ValueFormatTest, AppendsToExistingText) {
 namespace korvenix {
 namespace {
 
-// The exhaustive comparisons run in the normal build; under the sanitizers, which watch memory
-// and arithmetic rather than results, a spread sample of the same values is enough.
-#ifdef KORVENIX_SANITIZED
-constexpr std::uint32_t kValueStride = 61;
-constexpr int kAwkwardValues = 5000;
-#else
-constexpr std::uint32_t kValueStride = 1;
 constexpr int kAwkwardValues = 200000;
-#endif
 
 // The fast formatter must give the reference text for every value a channel can hold.
 TEST(ValueFormatTest, FastPathAgreesWithReferenceForEveryRawFieldValue) {
@@ -75,7 +67,7 @@ TEST(ValueFormatTest, FastPathAgreesWithReferenceForEveryRawFieldValue) {
     const Channel& c = ChannelAt(i);
     const std::uint32_t limit = c.width == FieldWidth::kU8 ? 0x100 : 0x10000;
     for (const Conversion* conversion : {&c.fu3, &c.fu4}) {
-      for (std::uint32_t x = 0; x < limit; x += kValueStride) {
+      for (std::uint32_t x = 0; x < limit; ++x) {
         const double value = conversion->Apply(x);
         const std::string fast = FormatValue(value, DisplayFormat::kFixed2, ',');
         if (fast != detail::FormatFixedExact(value, 2, ',')) {

@@ -163,6 +163,13 @@ class Session {
   void RecordLiveIntoArchive(const std::string& location, const std::string& station,
                              const std::string& link, const std::string& spillFolder,
                              std::int64_t startSeconds);
+  // The same into an archive already opened for writing (without waiting), as a window opens it
+  // to try it before the session starts.
+  void RecordLiveIntoArchive(std::unique_ptr<ArchiveStorage> archive, const std::string& station,
+                             const std::string& link, const std::string& spillFolder,
+                             std::int64_t startSeconds);
+  // The options the live recorder opens its archive with: for writing, never waiting.
+  static ArchiveOpenOptions LiveArchiveOptions();
   // When the archive recording has frames due to be committed.
   std::optional<std::chrono::steady_clock::time_point> LiveArchiveDue() const;
   // Commits what the archive recording holds when it is due; whether its tally changed.

@@ -4,10 +4,12 @@
 // for the session, and what the status line says of it while the link is up and once it ends.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "archive/archive_storage.h"
 #include "session/session.h"
 #include "session/tnc_address.h"
 #include "window/window_dialogs.h"
@@ -21,13 +23,12 @@ TncArchiveChoice RememberedArchiveChoice(const WindowSettings& settings);
 
 class LiveArchiveRecording {
  public:
-  // Takes the dialog's answer and tries the archive before the live session starts, so that one
+  // Takes the dialog's answer and opens the archive before the live session starts, so that one
   // that cannot be opened for writing leaves the window as it was; the status line's text then.
   std::optional<std::string> Prepare(const TncChoice& choice);
-  // Records the session that StartLive began into the prepared archive (nothing when none was
-  // chosen); the status line's text when the archive refuses after all.
-  std::optional<std::string> Start(Session& session, const TncAddress& address,
-                                   std::int64_t startSeconds) const;
+  // Records the session that StartLive began into the archive that Prepare opened (nothing when
+  // none was chosen), which the session then holds.
+  void Start(Session& session, const TncAddress& address, std::int64_t startSeconds);
 
   // The status line while the link is up: linkText, then the recording's tally.
   std::string StatusText(const Session& session, std::string_view linkText) const;
@@ -35,7 +36,8 @@ class LiveArchiveRecording {
   std::string EndedText(const Session& session) const;
 
  private:
-  std::string location_;  // empty: no archive
+  std::unique_ptr<ArchiveStorage> prepared_;  // opened by Prepare, until Start
+  std::string location_;                      // empty: no archive
   std::string station_;
   std::string spillFolder_;
 };

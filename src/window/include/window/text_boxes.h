@@ -21,6 +21,10 @@ int TextRoom(const QLineEdit& box);
 // The width a line edit needs for a text as wide as textWidth.
 int LineEditWidthFor(const QLineEdit& box, int textWidth);
 
+// Makes a line edit show its text whole: at least leastCharacters wide, wider for a longer text
+// as far as three quarters of its screen; the beginning of the text in view.
+void FitLineEditToText(QLineEdit& box, int leastCharacters);
+
 // text within room pixels: a message names files, and a long path must not hide what the message
 // says of it ("1980000 packets skipped"), so the paths (words with a "/") are shortened first, the
 // longest first, in their folders (the file name stays whole), and only then the text itself.
