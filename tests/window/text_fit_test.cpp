@@ -192,15 +192,21 @@ class TextFitTest : public QObject, private testing::WindowFixture {
     QVERIFY(ShowsWhole(status, status->text()));
   }
 
-  // The TNC dialog's folder field shows its folder whole.
-  void tncDialogShowsItsFolderWhole() {
+  // The TNC dialog's folder and archive location fields show their texts whole.
+  void tncDialogShowsItsFolderAndArchiveWhole() {
     const QString recordings = "/home/operator/.local/share/korvenix/recordings/2016-03-17-evening";
-    TncDialog dialog(TncChoice{"127.0.0.1", 8001, recordings});
+    const QString archive =
+        "/home/operator/.local/share/korvenix/archives/"
+        "korvenix-ii-fu3-and-fu4-station-north.sqlite";
+    TncDialog dialog(TncChoice{"127.0.0.1", 8001, recordings, {true, archive, "north"}});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* field = testing::Find<QLineEdit>(dialog, "TncFolder");
-    QCOMPARE(field->text(), recordings);
-    QVERIFY(ShowsWhole(field, recordings));
+    for (const auto& [name, text] :
+         {std::pair{"TncFolder", recordings}, std::pair{"TncArchiveLocation", archive}}) {
+      auto* field = testing::Find<QLineEdit>(dialog, name);
+      QCOMPARE(field->text(), text);
+      QVERIFY2(ShowsWhole(field, text), name);
+    }
   }
 
   void aboutWindowShowsItsTextsWhole() {
