@@ -30,7 +30,7 @@
 #include "fuzz_support.h"
 #include "tools/sample_generator.h"
 
-namespace {
+namespace korvenix::fuzz_archive_reader {
 
 namespace fs = std::filesystem;
 using korvenix::fuzzing::Require;
@@ -118,9 +118,7 @@ KORVENIX_NO_COVERAGE std::string ReadEverything(const std::string& path) {
   return out.str();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   static korvenix::fuzzing::ProcessFolder folder("archive-reader");
   static const std::string base = BaseArchive(folder.path());
   const std::string path = (folder.path() / "damaged.sqlite").string();
@@ -139,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(ReadEverything(path) == first, "an archive that reads reads the same twice");
   return 0;
 }
+
+}  // namespace korvenix::fuzz_archive_reader

@@ -25,7 +25,7 @@
 #include "fuzz_support.h"
 #include "io/atomic_file.h"
 
-namespace {
+namespace korvenix::fuzz_atomic_writer {
 
 namespace fs = std::filesystem;
 using korvenix::fuzzing::FolderSnapshot;
@@ -145,9 +145,7 @@ void RequireNothingOutside(const Sandbox& sandbox) {
   Require(entries == 2, "nothing outside the folder changes");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Sandbox sandbox;
   korvenix::fuzzing::EmptyFolder(sandbox.box);
   FolderSnapshot current;
@@ -167,3 +165,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireNothingOutside(sandbox);
   return 0;
 }
+
+}  // namespace korvenix::fuzz_atomic_writer

@@ -36,7 +36,7 @@
 #include "session/tnc_address.h"
 #include "tools/sample_generator.h"
 
-namespace {
+namespace korvenix::fuzz_command_line {
 
 namespace fs = std::filesystem;
 using korvenix::CommandKind;
@@ -255,9 +255,7 @@ void RequireRun(const DecodeOptions& options, int status, const FolderSnapshot& 
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   static const InputFolder folder;
   const std::vector<std::string> arguments =
       ArgumentsOf(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -288,3 +286,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.Tidy(after);
   return 0;
 }
+
+}  // namespace korvenix::fuzz_command_line

@@ -9,8 +9,9 @@
 #include "config/conf_ini.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace korvenix;
+namespace korvenix::fuzz_conf_ini {
+
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzing::Require;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string defaultPath = "/opt/korvenix/";
@@ -35,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "applying the file is idempotent");
   return 0;
 }
+
+}  // namespace korvenix::fuzz_conf_ini

@@ -20,7 +20,7 @@
 #include "fuzz_support.h"
 #include "session/session.h"
 
-namespace {
+namespace korvenix::fuzz_export {
 
 using korvenix::fuzzing::Require;
 
@@ -62,10 +62,7 @@ char DecimalSeparatorFor(std::size_t inputSize) {
   return inputSize % 4 >= 2 ? ',' : '.';
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace korvenix;
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   SessionOptions options;
   options.recordCapacity = fuzzing::CapacityFor(size);
   options.decimalSeparator = DecimalSeparatorFor(size);
@@ -102,3 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireLines(dump.view(), listed, 0, "a dump line per record");
   return 0;
 }
+
+}  // namespace korvenix::fuzz_export

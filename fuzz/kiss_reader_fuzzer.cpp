@@ -14,7 +14,7 @@
 #include "load_checks.h"
 #include "session/session.h"
 
-namespace {
+namespace korvenix::fuzz_kiss_reader {
 
 using korvenix::fuzzing::Require;
 
@@ -38,10 +38,7 @@ KORVENIX_NO_COVERAGE void RequireCaptureDumpLines(const korvenix::DumpLog& dump)
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace korvenix;
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const int capacity = fuzzing::CapacityFor(size);
 
@@ -61,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::RequireSameDecoding(fuzzing::DecodingOf(session), result, pieces.View(), piecesResult);
   return 0;
 }
+
+}  // namespace korvenix::fuzz_kiss_reader

@@ -37,7 +37,7 @@
 #include "session/session.h"
 #include "session/tnc_link.h"
 
-namespace {
+namespace korvenix::fuzz_live_link {
 
 using korvenix::LinkActions;
 using korvenix::LinkClock;
@@ -171,9 +171,7 @@ KORVENIX_NO_COVERAGE void RequireSameSession(const Session& live, const Session&
   Require(live.FlightUnitLabel() == readBack.FlightUnitLabel(), "the same flight unit read back");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   static const korvenix::fuzzing::ProcessFolder folder("live_link");
   const std::optional<Plan> plan = PlanOf(std::span(data, size));
   if (!plan) return 0;
@@ -192,3 +190,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireSameSession(live, readBack, readBack.LoadKissFile(recording));
   return 0;
 }
+
+}  // namespace korvenix::fuzz_live_link

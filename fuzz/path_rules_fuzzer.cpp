@@ -22,7 +22,7 @@
 #include "fuzz_support.h"
 #include "window_logic/dialog_answer.h"
 
-namespace {
+namespace korvenix::fuzz_path_rules {
 
 using korvenix::fuzzing::Require;
 
@@ -127,9 +127,7 @@ void CheckAnyAnswer(std::string_view text) {
           "the pairs join back to the filter list");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
@@ -145,3 +143,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace korvenix::fuzz_path_rules

@@ -30,7 +30,7 @@
 #include "heap_meter.h"
 #include "load_checks.h"
 
-namespace {
+namespace korvenix::fuzz_reader_chunks {
 
 using korvenix::fuzzing::Require;
 
@@ -213,9 +213,7 @@ KORVENIX_NO_COVERAGE void RequireFramesByTheRules(std::span<const std::uint8_t> 
           "the deframer hands over the frames the framing rules give, in any pieces");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::span<const std::uint8_t> input(data, size);
   const unsigned what = input[0] & 3u;
@@ -237,3 +235,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace korvenix::fuzz_reader_chunks

@@ -1,7 +1,8 @@
-// A main() for the fuzz targets without libFuzzer: runs LLVMFuzzerTestOneInput once for every
-// file named on the command line, and for every file in a folder named there (in name order).
-// The test suite builds each target with it to replay the seeds and regression inputs under
-// the normal compilers and sanitizers. Prints how many inputs ran; a failure aborts.
+// A main() for the fuzz targets without libFuzzer: PROGRAM TARGET FILE_OR_FOLDER... runs the
+// target once for every file named on the command line, and for every file in a folder named
+// there (in name order). The test suite builds the fuzz programs with it to replay the seeds and
+// regression inputs under the normal compilers and sanitizers. Prints how many inputs ran; a
+// failure aborts.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "fuzz_targets.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argumen
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto& target = korvenix::fuzzing::FuzzTargetOrExit(
+      argc > 1 ? argv[1] : "", "Usage: PROGRAM TARGET FILE_OR_FOLDER...");
   int ran = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     for (const auto& path : InputsOf(argv[i])) {
       std::ifstream file(path, std::ios::binary);
       if (!file) {
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
       }
       const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
-      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      target.testOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       ++ran;
     }
   }

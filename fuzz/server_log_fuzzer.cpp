@@ -17,7 +17,7 @@
 #include "load_checks.h"
 #include "session/session.h"
 
-namespace {
+namespace korvenix::fuzz_server_log {
 
 using korvenix::fuzzing::Require;
 
@@ -40,10 +40,7 @@ KORVENIX_NO_COVERAGE void RequireLogDumpLines(const korvenix::DumpLog& dump) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace korvenix;
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const int capacity = fuzzing::CapacityFor(size);
 
@@ -74,3 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "counts start again from the reset");
   return 0;
 }
+
+}  // namespace korvenix::fuzz_server_log

@@ -29,7 +29,7 @@
 #include "load_checks.h"
 #include "session/session.h"
 
-namespace {
+namespace korvenix::fuzz_session_loads {
 
 using korvenix::RecordSet;
 using korvenix::Session;
@@ -215,9 +215,7 @@ KORVENIX_NO_COVERAGE SessionView RunStep(Session& session, std::string_view step
   return after;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   korvenix::SessionOptions options;
   options.recordCapacity = 2 + static_cast<int>(size % 4);
   Session session(options);
@@ -226,3 +224,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string_view step : StepsOf(input)) view = RunStep(session, step, std::move(view));
   return 0;
 }
+
+}  // namespace korvenix::fuzz_session_loads

@@ -26,7 +26,7 @@
 #include "fuzz_support.h"
 #include "window_logic/window_texts.h"
 
-namespace {
+namespace korvenix::fuzz_window_texts {
 
 using korvenix::fuzzing::Require;
 
@@ -161,9 +161,7 @@ void CheckNotes(const std::string& path, const std::string& error, int skipped, 
   CheckStatusText(korvenix::NotSavedText(path + ": " + error));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
   CheckCounter(NumberAt<std::int32_t>(data), NumberAt<std::int32_t>(data + 4));
   CheckLabelledRows(NumberAt<std::int32_t>(data + 8), NumberAt<std::uint16_t>(data + 12) % 4097);
@@ -188,3 +186,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              NumberAt<std::int32_t>(data + 15), (data[14] & 0x80u) != 0, noteFields);
   return 0;
 }
+
+}  // namespace korvenix::fuzz_window_texts

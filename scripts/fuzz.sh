@@ -73,7 +73,8 @@ max_len() {
   esac
 }
 
-# fuzz_target NAME: runs one target and says how it went; fails on a finding.
+# fuzz_target NAME: runs one target and says how it went; fails on a finding. Most targets share
+# a program: NAME_fuzzer is that program or a link to it, and the target is named to it as well.
 fuzz_target() {
   local target=$1
   local binary="$build/fuzz/${target}_fuzzer"
@@ -87,9 +88,9 @@ fuzz_target() {
   done
 
   local status=0
-  "$binary" -max_total_time="$seconds" -runs="$runs" -max_len="$(max_len "$target")" \
-    -dict="$(dictionary "$target")" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "${inputs[@]}" >"$log" 2>&1 || status=$?
+  KORVENIX_FUZZ_TARGET="$target" "$binary" -max_total_time="$seconds" -runs="$runs" \
+    -max_len="$(max_len "$target")" -dict="$(dictionary "$target")" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "${inputs[@]}" >"$log" 2>&1 || status=$?
 
   local executions elapsed
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
