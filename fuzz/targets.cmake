@@ -63,6 +63,9 @@ function(korvenix_fuzz_objects program)
   configure_file(${folder}/fuzz_target_table.cpp.in ${table} @ONLY)
 
   add_library(${objects} OBJECT ${sources} ${table})
+  # All in one unity batch: the target files include mostly the same headers, which one compile
+  # then parses once; in the unity builds this took the least processor time.
+  set_target_properties(${objects} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
   target_include_directories(${objects} PRIVATE ${folder})
   target_link_libraries(${objects} PUBLIC
     korvenix_session korvenix_capture korvenix_export korvenix_config ${libraries}
