@@ -6,10 +6,12 @@
 #   csv           korvenix-decode --serverlog LOG --csv OUT                     (the yardstick)
 #   sqlite import korvenix-decode --archive FILE --serverlog LOG                (a new archive)
 #   pg import     korvenix-decode --archive URI --serverlog LOG                 (a new database)
-#   sqlite series korvenix-decode --archive FILE --channels LIST --series OUT   (one pass, all
-#   pg series     korvenix-decode --archive URI --channels LIST --series OUT     records)
+#   sqlite series korvenix-decode --archive FILE --channels LIST --series OUT   (one query over
+#   pg series     korvenix-decode --archive URI --channels LIST --series OUT     all records)
+#   sqlite pass   the same with --from/--to of one pass of the satellite (ten minutes)
+#   pg pass
 #
-# Run inside scripts/with_postgres.sh, which names the server in KORVENIX_TEST_POSTGRES. The five
+# Run inside scripts/with_postgres.sh, which names the server in KORVENIX_TEST_POSTGRES. The seven
 # commands run in RUNS rounds; a ratio is the median over the rounds of the round's times divided,
 # so that the noise of a shared machine falls on both sides alike. Wall-clock times, the CPU time of
 # korvenix-decode, and for PostgreSQL the server's CPU time for the connection (its backend's,
@@ -39,6 +41,8 @@ lines=200000
 "$samplegen" --power 150000 --telemetry 50000 --seed 20160317 --random-fields --format log \
   "$work/big.log"
 channels=SA2_V,VBATT_V,CHARGE_I,120
+# One pass: 10 minutes at the start of the log's third day.
+pass=(--from 2016-03-19T09:05:00 --to 2016-03-19T09:15:00)
 
 # database NAME: a new, empty database on the server; prints its URI.
 database() {
@@ -66,9 +70,19 @@ for ((i = 0; i < runs; ++i)); do
   run sqlite_series "$decode" --archive "$work/a.sqlite" --channels "$channels" \
     --series "$work/sqlite.series"
   run pg_series "$decode" --archive "$uri" --channels "$channels" --series "$work/pg.series"
+  run sqlite_pass "$decode" --archive "$work/a.sqlite" "${pass[@]}" --channels "$channels" \
+    --series "$work/sqlite.pass"
+  run pg_pass "$decode" --archive "$uri" "${pass[@]}" --channels "$channels" \
+    --series "$work/pg.pass"
 done
-cmp -s "$work/sqlite.series" "$work/pg.series" || {
-  echo "archive_bench.sh: the series of the two archives differ" >&2
+for kind in series pass; do
+  cmp -s "$work/sqlite.$kind" "$work/pg.$kind" || {
+    echo "archive_bench.sh: the $kind of the two archives differ" >&2
+    exit 1
+  }
+done
+[ "$(wc -l <"$work/sqlite.pass")" -gt 10 ] || {
+  echo "archive_bench.sh: the pass holds too few records" >&2
   exit 1
 }
 
@@ -83,7 +97,10 @@ awk -v lines="$lines" \
   -v pcsv="$(ratio "$work/csv.runs" "$work/pg_import.runs" 1)" \
   -v scsv="$(ratio "$work/csv.runs" "$work/sqlite_import.runs" 1)" \
   -v psql="$(ratio "$work/sqlite_import.runs" "$work/pg_import.runs" 1)" \
-  -v series="$(ratio "$work/sqlite_series.runs" "$work/pg_series.runs" 1)" '
+  -v series="$(ratio "$work/sqlite_series.runs" "$work/pg_series.runs" 1)" \
+  -v spw="$(median "$work/sqlite_pass.runs" 1)" -v spc="$(median "$work/sqlite_pass.runs" 2)" \
+  -v ppw="$(median "$work/pg_pass.runs" 1)" -v ppc="$(median "$work/pg_pass.runs" 2)" \
+  -v passes="$(ratio "$work/sqlite_pass.runs" "$work/pg_pass.runs" 1)" '
   function verdict(ok) { return ok ? "MET" : "NOT MET" }
   BEGIN {
     printf "  %-28s %9s %9s %10s\n", "", "wall ms", "cpu ms", "frames/s"
@@ -97,8 +114,12 @@ awk -v lines="$lines" \
     printf "  %-28s %9.0f %9.0f\n", "series from SQLite", ssw, ssc
     printf "  %-28s %9.0f %9.0f              x SQLite %.2f\n", "series from PostgreSQL", psw, psc,
       series
+    printf "  %-28s %9.0f %9.0f\n", "one pass from SQLite", spw, spc
+    printf "  %-28s %9.0f %9.0f              x SQLite %.2f\n", "one pass from PostgreSQL", ppw,
+      ppc, passes
     printf "  PostgreSQL import >= 30000 frames/s (stretch 50000): %s\n",
       verdict(lines * 1000 / pw >= 30000)
     printf "  PostgreSQL import <= 40 x CSV: %s\n", verdict(pcsv <= 40)
-    printf "  PostgreSQL series <= 3 x SQLite: %s\n", verdict(series <= 3)
+    printf "  PostgreSQL one-pass series <= 3 x SQLite: %s (all records: %s)\n",
+      verdict(passes <= 3), verdict(series <= 3)
   }'
