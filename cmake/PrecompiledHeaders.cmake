@@ -1,9 +1,9 @@
-# Precompiled headers for what most sources include from outside: Qt Widgets with the chart
-# library, Qt Test and GoogleTest. Each is parsed once per build instead of once per source file,
-# which takes the larger part of a build's time. Off for a compiler check of every include.
-option(KORVENIX_PRECOMPILE_HEADERS "Precompile the Qt, chart and GoogleTest headers" ON)
-
-set(KORVENIX_QT_HEADERS <QtWidgets> <QtNetwork> <qcustomplot.h>)
+# Precompiled headers for GoogleTest, which every test program includes: parsed once per build
+# instead of once per test source. Off for a compiler check of every include. Qt's headers are
+# not precompiled: the window's sources are compiled in a few unity batches, each parsing them
+# once, which costs less than making a precompiled header of them (over 300 MB with GCC) and
+# loading it into every batch.
+option(KORVENIX_PRECOMPILE_HEADERS "Precompile the GoogleTest headers" ON)
 
 # korvenix_precompiled_headers_target(NAME LINKS target... HEADERS header...): a library that
 # only makes the precompiled headers for the targets that reuse them (korvenix_reuse_headers);
