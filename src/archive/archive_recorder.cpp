@@ -1,8 +1,17 @@
 #include "archive/archive_recorder.h"
 
+#include <filesystem>
+
 #include "archive/archive_import.h"
+#include "archive/open_archive.h"
 
 namespace korvenix {
+
+std::string LiveSpillFolder(std::string_view location, std::string_view serverFolder) {
+  if (IsServerLocation(location)) return std::string(serverFolder);
+  const std::filesystem::path folder = std::filesystem::path(location).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
 
 ArchiveRecorder::ArchiveRecorder(std::unique_ptr<ArchiveStorage> storage, SourceInfo source,
                                  SpillOpener openSpill, RecorderLimits limits)

@@ -1,5 +1,6 @@
 #include "window/live_archive_recording.h"
 
+#include "archive/archive_recorder.h"
 #include "archive/open_archive.h"
 #include "window/qt_text.h"
 #include "window_logic/archive_texts.h"

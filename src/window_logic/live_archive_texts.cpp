@@ -1,7 +1,6 @@
 #include "window_logic/live_archive_texts.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "archive/open_archive.h"
 #include "archive/server_location.h"
@@ -25,12 +24,6 @@ bool IsStationName(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
   });
-}
-
-std::string LiveSpillFolder(std::string_view location, std::string_view recordingFolder) {
-  if (IsServerLocation(location)) return std::string(recordingFolder);
-  const std::filesystem::path folder = std::filesystem::path(location).parent_path();
-  return folder.empty() ? "." : folder.string();
 }
 
 std::string LiveArchiveStatusText(std::string_view linkText,

@@ -136,5 +136,23 @@ TEST_F(ArchiveRecorderTest, ALiveSessionRecordsWhatArrivesIntoTheArchive) {
   EXPECT_EQ(sources[0].path, "127.0.0.1:8001");
 }
 
+TEST(LiveSpillFolder, BesideAFileOrInTheRecordingFolder) {
+  struct Case {
+    const char* name;
+    const char* location;
+    const char* folder;
+  };
+  const Case kCases[] = {
+      {"a file", "/data/station.kvxa", "/data"},
+      {"a bare file name", "station.kvxa", "."},
+      {"a server", "postgresql://kim:s3cret@db/korvenix", "/rec"},
+      {"a service", "postgresql://?service=ground", "/rec"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LiveSpillFolder(c.location, "/rec"), c.folder);
+  }
+}
+
 }  // namespace
 }  // namespace korvenix::testing

@@ -35,24 +35,6 @@ TEST(IsStationName, PrintableAndNotEmpty) {
   }
 }
 
-TEST(LiveSpillFolder, BesideAFileOrInTheRecordingFolder) {
-  struct Case {
-    const char* name;
-    const char* location;
-    const char* folder;
-  };
-  const Case kCases[] = {
-      {"a file", "/data/station.kvxa", "/data"},
-      {"a bare file name", "station.kvxa", "."},
-      {"a server", kServer, "/rec"},
-      {"a service", "postgresql://?service=ground", "/rec"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(LiveSpillFolder(c.location, "/rec"), c.folder);
-  }
-}
-
 TEST(LiveArchiveStatusText, TheTallyAfterTheLink) {
   struct Case {
     const char* name;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,14 +159,6 @@ class LiveReception {
   LiveRun run_;
 };
 
-// Where frames go that the archive cannot take in time: beside an archive file, or here for a
-// server.
-std::string SpillFolderOf(const std::string& archive) {
-  if (IsServerLocation(archive)) return ".";
-  const std::filesystem::path folder = std::filesystem::path(archive).parent_path();
-  return folder.empty() ? "." : folder.string();
-}
-
 // What the archive recording did; false when frames could not go into the archive.
 bool ReportArchiveRecording(const Session& session, const DecodeOptions& options,
                             std::ostream& err) {
@@ -214,9 +205,9 @@ int RunLiveDecode(const DecodeOptions& options, char decimalSeparator, std::ostr
   }
   if (!options.archivePath.empty()) {
     try {
-      session.RecordLiveIntoArchive(options.archivePath, options.station,
-                                    TncAddressText(*options.tnc),
-                                    SpillFolderOf(options.archivePath), environment.utcSeconds());
+      session.RecordLiveIntoArchive(
+          options.archivePath, options.station, TncAddressText(*options.tnc),
+          LiveSpillFolder(options.archivePath, "."), environment.utcSeconds());
     } catch (const ArchiveError& error) {
       err << kProgram << EscapeControlCharacters(error.what()) << '\n';
       session.AbandonLive();

@@ -26,6 +26,10 @@ struct RecorderLimits {
   std::size_t mostHeldFrames = 200'000;  // beyond: into the spill archive
 };
 
+// Where the recorder puts frames that the archive at location cannot take in time: beside an
+// archive file (in the current folder for a bare file name), in serverFolder for a server.
+std::string LiveSpillFolder(std::string_view location, std::string_view serverFolder);
+
 // What the recorder has done, for the summary and the status line.
 struct RecorderTally {
   std::int64_t committed = 0;  // frames in the archive

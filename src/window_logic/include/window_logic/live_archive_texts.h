@@ -18,10 +18,6 @@ inline constexpr std::string_view kDefaultStation = "local";
 // Whether name may name the station: not empty, no control characters (as --station takes it).
 bool IsStationName(std::string_view name);
 
-// Where the recorder puts frames that the archive at location cannot take in time: beside an
-// archive file (in the current folder for a bare file name), in recordingFolder for a server.
-std::string LiveSpillFolder(std::string_view location, std::string_view recordingFolder);
-
 // The status line while the link is up: the link's text, then the recording's tally:
 // "connected to HOST:PORT: 5 packets; archive: 42 frames committed", with ", 12 waiting:
 // <why>" while frames wait for a busy or unreachable archive and ", 300 spilled into <path>" once
