@@ -101,7 +101,7 @@ fuzz_target() {
   fi
   {
     echo "fuzz $target: FINDING (exit $status), see $log and $artifacts"
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz property violated)|runtime error' "$log" | head -5 || true
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz property violated|terminate called|  what\(\))|runtime error' "$log" | head -5 || true
   } >&2
   return 1
 }

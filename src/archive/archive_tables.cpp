@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "archive/archive_error.h"
 #include "capture/utc_time.h"
 #include "export/record_list.h"
 
@@ -40,6 +41,18 @@ std::map<std::int64_t, std::string> StationNames(ArchiveStorage& storage) {
   std::map<std::int64_t, std::string> names;
   for (auto& [id, name] : storage.Stations()) names[id] = std::move(name);
   return names;
+}
+
+// A copy's station; a station the archive does not list is damage, reported as such.
+const std::string& StationName(const ArchiveStorage& storage,
+                               const std::map<std::int64_t, std::string>& names,
+                               std::int64_t station) {
+  const auto found = names.find(station);
+  if (found == names.end()) {
+    throw DamagedArchive(storage.Name(), "a copy of station " + std::to_string(station) +
+                                             ", which it does not list");
+  }
+  return found->second;
 }
 
 // The stations of a record's copies, each once.
@@ -136,7 +149,8 @@ std::vector<PassSummary> ListPasses(ArchiveStorage& storage, const TimeRange& ra
     ++(*hearing->set == RecordSet::kPower ? pass.power : pass.telemetry);
     (hearing->unit == FlightUnit::kFu3 ? pass.fu3 : pass.fu4) = true;
     const auto stations = StationsOf(*hearing);
-    for (const std::int64_t station : stations) ++pass.stations[names.at(station)];
+    for (const std::int64_t station : stations)
+      ++pass.stations[StationName(storage, names, station)];
     if (stations.size() == 1) ++pass.heardByOne;
   }
   return passes;

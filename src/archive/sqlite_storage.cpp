@@ -588,11 +588,13 @@ class SqliteStorage final : public ArchiveStorage {
       query->bind(BindRange(*query, 1, range), skip);
       return MakeCursor<DecodedRow>(
           std::move(query),
-          [set, channels = std::move(channels)](const SQLite::Statement& row) {
+          [set, channels = std::move(channels), path = path_](const SQLite::Statement& row) {
+            auto derived = ReadDerived(row, 4, set, channels);
+            if (!derived) throw DamagedArchive(path, kRecordWithoutUnit);
             return DecodedRow{row.getColumn(0).getInt64(),
                               {row.getColumn(1).getInt64(), row.getColumn(2).getInt64(),
                                row.getColumn(3).getInt64()},
-                              *ReadDerived(row, 4, set, channels)};
+                              std::move(*derived)};
           },
           path_);
     });

@@ -11,6 +11,8 @@
 
 namespace korvenix {
 
+// A row of a set's table without its unit: what a damaged archive can hold.
+inline constexpr char kRecordWithoutUnit[] = "a decoded record without its unit";
 inline constexpr char kKeyOrder[] = " ORDER BY r.t, r.seq, r.frame_hash";
 inline constexpr char kKeyOrderDescending[] = " ORDER BY r.t DESC, r.seq DESC, r.frame_hash DESC";
 inline constexpr char kRecordColumns[] = "r.id, r.frame_hash, r.frame, r.t, r.seq, r.last_t";

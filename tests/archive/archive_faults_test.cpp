@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "archive/archive_tables.h"
+#include "export/csv_builder.h"
 
 #include "archive_test_support.h"
 
@@ -195,6 +196,48 @@ TEST_F(ArchiveFaults, ATruncatedOrDamagedArchiveIsSaidSoAndNeverCrashes) {
       WritePassTable(passes, *storage, {});
     } catch (const ArchiveError& error) {
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+  }
+}
+
+// Rows that point nowhere or lack a value (another program changed the file) are damage too:
+// said so, never a crash or a made-up value.
+TEST_F(ArchiveFaults, RowsThatPointNowhereOrLackAValueAreDamage) {
+  const struct {
+    const char* name;
+    std::vector<std::string> sql;
+    void (*read)(ArchiveStorage&);
+  } cases[] = {
+      {"a copy of a station the archive does not list",
+       {"DELETE FROM stations"},
+       [](ArchiveStorage& storage) {
+         std::ostringstream passes;
+         WritePassTable(passes, storage, {});
+       }},
+      {"a decoded record without its unit",
+       {"PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+        "'unit TEXT NOT NULL', 'unit TEXT') WHERE name = 'power'",
+        "UPDATE power SET unit = NULL WHERE record_id = (SELECT min(record_id) FROM power)"},
+       [](ArchiveStorage& storage) {
+         std::ostringstream csv;
+         WriteCsv(csv, ArchiveRecords(storage, {}), '.');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(ArchivePath());
+    Import(PassCopies(20, 5, 1), "lost");
+    for (const std::string& sql : c.sql) Sql(ArchivePath(), sql);
+    ArchiveOpenOptions options;
+    auto storage = OpenSqliteArchive(ArchivePath(), options);
+    try {
+      c.read(*storage);
+      ADD_FAILURE() << "read";
+    } catch (const ArchiveError& error) {
+      EXPECT_EQ(error.Kind(), ArchiveErrorKind::kCorrupt);
+      EXPECT_NE(std::string(error.what()).find(ArchivePath() + ": the archive is damaged ("),
+                std::string::npos)
+          << error.what();
     }
   }
 }

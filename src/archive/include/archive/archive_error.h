@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace korvenix {
 
@@ -28,5 +29,13 @@ class ArchiveError : public std::runtime_error {
  private:
   ArchiveErrorKind kind_;
 };
+
+// Damage the program finds itself in what the archive holds (rows that point nowhere, a value
+// missing where one must be), worded as the archive's own damage is.
+inline ArchiveError DamagedArchive(std::string_view location, std::string_view what) {
+  return ArchiveError(
+      ArchiveErrorKind::kCorrupt,
+      std::string(location) + ": the archive is damaged (" + std::string(what) + ")");
+}
 
 }  // namespace korvenix
