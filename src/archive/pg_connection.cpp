@@ -62,9 +62,17 @@ std::span<const std::uint8_t> PgRows::Bytes(int row, int column) const {
 }
 
 PgConnection::PgConnection(const std::string& location) : api_(LoadPgApi()) {
-  // Defaults first: what the location names overrides them.
-  const char* keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-  const char* values[] = {"10", "korvenix", location.c_str(), nullptr};
+  // Defaults first: what the location names overrides them. A server that vanishes (no answer,
+  // not even a refusal) is given up after about 20 s instead of the system's minutes.
+  const char* keywords[] = {"connect_timeout",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "tcp_user_timeout",
+                            "fallback_application_name",
+                            "dbname",
+                            nullptr};
+  const char* values[] = {"10", "10", "5", "2", "20000", "korvenix", location.c_str(), nullptr};
   conn_ = api_->PQconnectdbParams(keywords, values, 1);
   if (conn_ == nullptr) throw PgFailure{"", "out of memory", true};
   if (api_->PQstatus(conn_) != CONNECTION_OK) {
