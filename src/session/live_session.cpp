@@ -53,7 +53,7 @@ WriteOutcome Session::EndLive() {
   if (!IsLive()) return {};
   live_->receiver.Reset();
   live_->running = false;
-  if (live_->archive) live_->archive->Flush(std::chrono::steady_clock::now(), true);
+  if (live_->archive) live_->archive->Finish(std::chrono::steady_clock::now());
   return live_->recording.Close();
 }
 

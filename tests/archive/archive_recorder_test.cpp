@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "archive_test_support.h"
 
 namespace korvenix::testing {
@@ -50,14 +52,19 @@ class ArchiveRecorderTest : public SqliteArchiveFixture {
 TEST_F(ArchiveRecorderTest, CommitsAtMostOnceASecondAsOneSource) {
   auto recorder = Recorder();
   Add(*recorder, pass_, 0, 8);
-  EXPECT_TRUE(recorder->Flush(start_));
+  recorder->Flush(start_);
+  recorder->Wait();
   EXPECT_EQ(recorder->Tally().committed, 8);
+  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(100)));  // the commit is news once
   Add(*recorder, pass_, 8, 16);
   EXPECT_FALSE(recorder->Flush(start_ + milliseconds(500)));
+  recorder->Wait();
   EXPECT_EQ(recorder->Tally().held, 8);
-  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(1000)));
+  recorder->Flush(start_ + milliseconds(1000));
+  recorder->Wait();
+  EXPECT_EQ(recorder->Tally().committed, 16);
   Add(*recorder, pass_, 16, pass_.size());
-  recorder->Flush(start_ + milliseconds(1200), true);
+  recorder->Finish(start_ + milliseconds(1200));
   EXPECT_EQ(recorder->Tally().committed, 24);
   EXPECT_EQ(recorder->Tally().held, 0);
   recorder.reset();
@@ -72,38 +79,68 @@ TEST_F(ArchiveRecorderTest, FramesWaitWhileAnotherWriterHoldsTheArchive) {
   auto recorder = Recorder();
   Add(*recorder, pass_, 0, 4);
   recorder->Flush(start_);
+  recorder->Wait();
   auto holder = Open();
   holder->BeginWrite();
   Add(*recorder, pass_, 4, 12);
-  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(1000)));
+  recorder->Flush(start_ + milliseconds(1000));
+  recorder->Wait();
   EXPECT_EQ(recorder->Tally().committed, 4);
   EXPECT_EQ(recorder->Tally().held, 8);
   EXPECT_FALSE(recorder->Tally().waitingFor.empty());
+  ASSERT_TRUE(recorder->Due().has_value());  // tried again a second later, with nothing new
+  EXPECT_EQ(*recorder->Due(), start_ + milliseconds(2000));
   holder->Rollback();
   holder.reset();
-  EXPECT_TRUE(recorder->Flush(start_ + milliseconds(2000)));
+  recorder->Flush(start_ + milliseconds(2000));
+  recorder->Wait();
   EXPECT_EQ(recorder->Tally().committed, 12);
   EXPECT_TRUE(recorder->Tally().waitingFor.empty());
+  EXPECT_FALSE(recorder->Due().has_value());
   recorder.reset();
   EXPECT_EQ(Read(), DecodedLog({pass_.begin(), pass_.begin() + 12}));
 }
 
-TEST_F(ArchiveRecorderTest, PastItsBoundWhatWaitsGoesIntoAFileOfItsOwn) {
-  RecorderLimits limits;
-  limits.mostHeldFrames = 5;
-  auto recorder = Recorder(limits);
-  auto holder = Open();
-  holder->BeginWrite();
-  Add(*recorder, pass_, 0, 8);
-  recorder->Flush(start_);
-  EXPECT_EQ(recorder->Tally().spilled, 8);
-  EXPECT_EQ(recorder->Tally().held, 0);
-  EXPECT_EQ(recorder->Tally().spillPath, folder_.File("spilled.sqlite"));
-  holder->Rollback();
+// Frames go into the spill file past the bound, and at the end when the archive is still held:
+// nothing is lost either way.
+TEST_F(ArchiveRecorderTest, WhatCannotBeCommittedGoesIntoAFileOfItsOwn) {
+  const struct {
+    const char* name;
+    std::size_t mostHeld;
+    bool end;
+  } cases[] = {{"past the bound", 5, false}, {"at the end", 200'000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.File("spilled.sqlite"));
+    RecorderLimits limits;
+    limits.mostHeldFrames = c.mostHeld;
+    auto recorder = Recorder(limits);
+    auto holder = Open();
+    holder->BeginWrite();
+    Add(*recorder, pass_, 0, 8);
+    if (c.end) {
+      recorder->Finish(start_);
+    } else {
+      recorder->Flush(start_);
+      recorder->Wait();
+    }
+    EXPECT_EQ(recorder->Tally().spilled, 8);
+    EXPECT_EQ(recorder->Tally().held, 0);
+    EXPECT_EQ(recorder->Tally().spillPath, folder_.File("spilled.sqlite"));
+    holder->Rollback();
+    recorder.reset();
+    ArchiveOpenOptions reading;
+    auto spilled = OpenArchive(folder_.File("spilled.sqlite"), reading);
+    EXPECT_EQ(ArchiveOutputs(*spilled), DecodedLog({pass_.begin(), pass_.begin() + 8}));
+  }
+}
+
+// A recorder that goes away without being finished still commits what it was given.
+TEST_F(ArchiveRecorderTest, GoingAwayCommitsWhatWaits) {
+  auto recorder = Recorder();
+  Add(*recorder, pass_, 0, 5);
   recorder.reset();
-  ArchiveOpenOptions reading;
-  auto spilled = OpenArchive(folder_.File("spilled.sqlite"), reading);
-  EXPECT_EQ(ArchiveOutputs(*spilled), DecodedLog({pass_.begin(), pass_.begin() + 8}));
+  EXPECT_EQ(Read(), DecodedLog({pass_.begin(), pass_.begin() + 5}));
 }
 
 // The live session hands the satellites' frames of a TNC's stream to the archive as they arrive.
@@ -120,7 +157,6 @@ TEST_F(ArchiveRecorderTest, ALiveSessionRecordsWhatArrivesIntoTheArchive) {
   session.FeedLive(std::span(stream).first(half), SampleStartSeconds());
   ASSERT_TRUE(session.LiveArchiveDue().has_value());
   session.TickLive(start_);
-  EXPECT_GT(session.LiveArchive()->committed, 0);
   session.FeedLive(std::span(stream).subspan(half), SampleStartSeconds() + 1);
   session.EndLive();
   EXPECT_EQ(session.LiveArchive()->committed, 16);

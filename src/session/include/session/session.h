@@ -156,10 +156,11 @@ class Session {
 
   // Records the running live session into the archive at location too: the satellites' frames
   // as station received them over link ("HOST:PORT"), committed at least once a second by
-  // TickLive, and whatever waits when the session ends. The recorder's archive never waits for
-  // another writer: frames wait in memory instead, and past a bound go into a new archive file
-  // in spillFolder (korvenix-pending-YYYYMMDD-HHMMSS.sqlite), named in the tally, to be merged
-  // later. Throws ArchiveError when the archive cannot be opened for writing.
+  // TickLive in a thread of the recorder's own, and whatever waits when the session ends (EndLive
+  // waits for that). The recorder's archive never waits for another writer: frames wait in
+  // memory instead, and past a bound or at the end go into a new archive file in spillFolder
+  // (korvenix-pending-YYYYMMDD-HHMMSS.sqlite), named in the tally, to be merged later. Throws
+  // ArchiveError when the archive cannot be opened for writing.
   void RecordLiveIntoArchive(const std::string& location, const std::string& station,
                              const std::string& link, const std::string& spillFolder,
                              std::int64_t startSeconds);
@@ -172,7 +173,8 @@ class Session {
   static ArchiveOpenOptions LiveArchiveOptions();
   // When the archive recording has frames due to be committed.
   std::optional<std::chrono::steady_clock::time_point> LiveArchiveDue() const;
-  // Commits what the archive recording holds when it is due; whether its tally changed.
+  // Hands what the archive recording holds to its commit thread when it is due; whether its
+  // tally changed since the last tick.
   bool TickLive(std::chrono::steady_clock::time_point now);
   // Of the archive recording; none when the live session records into no archive.
   std::optional<RecorderTally> LiveArchive() const;
