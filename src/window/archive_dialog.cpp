@@ -22,7 +22,7 @@
 namespace korvenix {
 namespace {
 
-constexpr QSize kStartSize(860, 560);
+constexpr QSize kDialogStartSize(860, 560);
 constexpr int kCountDelayMs = 150;  // a range being typed is counted once it rests
 constexpr int kCellPadding = 24;
 constexpr int kRowPadding = 8;
@@ -58,7 +58,7 @@ ArchiveDialog::ArchiveDialog(std::function<QString()> chooseFile, int capacity, 
   setObjectName("ArchiveDialog");
   setWindowTitle("Open Archive");
   BuildControls();
-  resize(kStartSize);
+  resize(kDialogStartSize);
   countLater_.setSingleShot(true);
   countLater_.setInterval(kCountDelayMs);
   connect(&countLater_, &QTimer::timeout, this, [this] { CountRange(); });

@@ -30,9 +30,7 @@ const QColor kYellowLimit(170, 140, 0);
 
 constexpr double kBarFill = 0.7;         // share of the row spacing a bar covers
 constexpr int kLabelSpacingPixels = 64;  // room for one "hh:mm:ss" label on the axis
-constexpr int kTimeLabelSpacingPixels = 90;
-constexpr int kAxisMarginPixels = 70;
-constexpr int kMinimumLeftMargin = 36;  // value axis and borders, before the first layout
+constexpr int kMinimumLeftMargin = 36;   // value axis and borders, before the first layout
 constexpr double kZoomPerWheelStep = 0.85;
 constexpr int kClickSlackPixels = 3;  // QCustomPlot's own limit between a click and a drag
 constexpr double kTimeMarginShare = 0.02;

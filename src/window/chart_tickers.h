@@ -9,6 +9,11 @@
 
 namespace korvenix {
 
+// A time axis's room for one label, and the width the value axis and the borders take from a
+// plot before its first layout: the same in every chart.
+inline constexpr int kTimeLabelSpacingPixels = 90;
+inline constexpr int kAxisMarginPixels = 70;
+
 // Ticks on whole rows, a readable subset when many rows are in view (LabelledRowsIn), each
 // labelled with its row's label, a label the same as the one before left out (RowsWithNewLabels);
 // tickCount() is the most labels that fit.

@@ -18,8 +18,6 @@ namespace {
 
 const QColor kBandLine(0, 84, 166);
 const QColor kBandFill(0, 84, 166, 110);
-constexpr int kTimeLabelSpacingPixels = 90;
-constexpr int kAxisMarginPixels = 70;
 
 QVector<QCPGraphData> Points(const std::vector<double>& keys, const std::vector<double>& values) {
   QVector<QCPGraphData> points(static_cast<qsizetype>(keys.size()));

@@ -15,7 +15,7 @@
 namespace korvenix {
 namespace {
 
-constexpr QSize kStartSize(900, 480);
+constexpr QSize kWindowStartSize(900, 480);
 
 }  // namespace
 
@@ -27,7 +27,7 @@ HistoryWindow::HistoryWindow(const std::string& location, int channel, char deci
   BuildControls();
   chart_->SetDecimalSeparator(decimalSeparator);
   channels_->setCurrentIndex(channel);
-  resize(kStartSize);
+  resize(kWindowStartSize);
 
   settle_.setSingleShot(true);
   settle_.setInterval(kHistorySettleMs);
