@@ -4,7 +4,8 @@
 #      AddressSanitizer and UndefinedBehaviorSanitizer, and the whole suite on it, window tests
 #      included (offscreen), each test program run once;
 #   2. the fuzz targets in a clang build of their own (libFuzzer is clang's), warnings as errors
-#      too, made while the suite runs, then run from their seeds and regression inputs: TEST_FUZZ_TOTAL_SECONDS (default 80)
+#      too, made beside the first build and the suite, then run from their seeds and regression
+#      inputs (which the first build leaves to them): TEST_FUZZ_TOTAL_SECONDS (default 80)
 #      shared out among them, or TEST_FUZZ_SECONDS each, two at a time.
 # Any failing test, sanitizer report or fuzz finding fails the script. At the end it prints the
 # wall and CPU time of each build, the suite and the fuzzing.
@@ -68,12 +69,12 @@ build() {
 # The sanitizers' options of the ci test preset, for the programs that a build runs as well.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-phase "ci build" build ci
 
-# The fuzz build goes on beside the suite, whose tests spend much of their time waiting for
-# servers, sockets and the processes they start; at a lower priority, so that the tests keep the
-# first claim on the processors. Its output comes when it has ended, and its "fuzz build" time
-# below is the wall time it went on after the suite (and all of its CPU time).
+# The fuzz build goes on beside the ci build and the suite, at a lower priority: it takes what
+# they leave of the processors (a build's links and last compiles, tests that wait for servers,
+# sockets and the processes they start), and they keep the first claim. Its output comes when it
+# has ended, and its "fuzz build" time below is the wall time it went on after the suite (and
+# all of its CPU time).
 fuzz_build_log=$(mktemp)
 ( renice -n 10 "$BASHPID" >/dev/null; build fuzz korvenix_fuzzers ) >"$fuzz_build_log" 2>&1 &
 fuzz_build=$!
@@ -84,9 +85,10 @@ end_fuzz_build() {
   rm -f "$fuzz_build_log"
   return "$status"
 }
-# A failing suite still lets the fuzz build end, so that nothing of it is left running.
+# A failing build or suite still lets the fuzz build end, so that nothing of it is left running.
 trap 'wait "$fuzz_build" 2>/dev/null; rm -f "$times_file" "$fuzz_build_log"' EXIT
 
+phase "ci build" build ci
 phase "ci tests" run_suite ci
 phase "fuzz build" end_fuzz_build
 export FUZZ_PRESET=fuzz FUZZ_BUILD=build/fuzz FUZZ_RUNS=-1 FUZZ_JOBS=2
