@@ -27,20 +27,36 @@ TncArchiveChoice RememberedArchiveChoice(const WindowSettings& settings) {
                           settings.Value(kStationKey, Text(kDefaultStation)).toString()};
 }
 
-std::optional<std::string> LiveArchiveRecording::Prepare(const TncChoice& choice) {
-  location_.clear();
-  prepared_.reset();
-  if (!choice.archive.record) return std::nullopt;
-  const std::string location = ArchiveLocationOf(Utf8(choice.archive.location));
+std::string LiveArchiveRecording::LocationOf(const TncChoice& choice) {
+  return choice.archive.record ? ArchiveLocationOf(Utf8(choice.archive.location)) : std::string();
+}
+
+LiveArchiveRecording::Opened LiveArchiveRecording::Open(const std::string& location) {
   try {
-    prepared_ = OpenArchive(location, Session::LiveArchiveOptions());
+    return {OpenArchive(location, Session::LiveArchiveOptions()), {}};
   } catch (const ArchiveError& error) {
-    return ArchiveFaultText(location, error.what());
+    return {nullptr, ArchiveFaultText(location, error.what())};
   }
-  location_ = location;
+}
+
+std::optional<std::string> LiveArchiveRecording::Prepare(const TncChoice& choice) {
+  const std::string location = LocationOf(choice);
+  Opened opened = location.empty() ? Opened{} : Open(location);
+  if (!opened.refusal.empty()) {
+    Adopt(TncChoice{}, nullptr);
+    return opened.refusal;
+  }
+  Adopt(choice, std::move(opened.storage));
+  return std::nullopt;
+}
+
+void LiveArchiveRecording::Adopt(const TncChoice& choice, std::unique_ptr<ArchiveStorage> storage) {
+  prepared_ = std::move(storage);
+  location_.clear();
+  if (!prepared_) return;
+  location_ = LocationOf(choice);
   station_ = Utf8(choice.archive.station);
   spillFolder_ = LiveSpillFolder(location_, Utf8(choice.folder));
-  return std::nullopt;
 }
 
 void LiveArchiveRecording::Start(Session& session, const TncAddress& address,

@@ -1,6 +1,7 @@
 #include "window/tnc_commands.h"
 
 #include <chrono>
+#include <utility>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -10,13 +11,16 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QThread>
 #include <QToolButton>
 
+#include "archive/open_archive.h"
 #include "session/link_texts.h"
 #include "window/live_archive_recording.h"
 #include "window/main_window.h"
 #include "window/qt_text.h"
 #include "window/tnc_link.h"
+#include "window_logic/live_archive_texts.h"
 #include "window_logic/window_texts.h"
 
 namespace korvenix {
@@ -94,11 +98,15 @@ TncCommands::TncCommands(Form1& form, Session& session, WindowDialogs& dialogs)
 // The window is going away: nothing may be shown any more, but the recording is closed.
 TncCommands::~TncCommands() {
   link_->disconnect(this);
+  if (opener_) {
+    opener_->disconnect(this);
+    opener_->wait();  // a server that does not answer: at most its connect timeout
+  }
   EndSession();
 }
 
 void TncCommands::ConnectToTnc() {
-  if (session_.IsLive()) return;
+  if (session_.IsLive() || opening_) return;
   const std::optional<TncChoice> choice = dialogs_.ChooseTnc(&form_, RememberedChoice());
   if (!choice) return;
   Remember(form_.Settings(), *choice);
@@ -108,15 +116,50 @@ void TncCommands::ConnectToTnc() {
     return ShowStatus("not an address of a TNC: " + Utf8(choice->host) + ":" +
                       std::to_string(choice->port));
   }
-  if (!StartSession(*choice, *address)) return;
+  if (!QDir().mkpath(choice->folder)) {
+    return ShowStatus(NotWrittenText(Utf8(choice->folder) + ": the folder cannot be created"));
+  }
+  const std::string location = LiveArchiveRecording::LocationOf(*choice);
+  if (IsServerLocation(location)) return OpenArchiveThenConnect(*choice, *address, location);
+  if (const auto refused = archive_.Prepare(*choice)) return ShowStatus(*refused);
+  StartLink(*choice, *address);
+}
+
+// A server that drops what it is sent answers only at its connect timeout: the archive is opened
+// in a thread of its own, and the link starts once it is open (unless the user has moved on).
+void TncCommands::OpenArchiveThenConnect(const TncChoice& choice, const TncAddress& address,
+                                         const std::string& location) {
+  if (opener_) opener_->wait();  // the last one has ended, its result taken
+  auto opened = std::make_shared<LiveArchiveRecording::Opened>();
+  opener_.reset(
+      QThread::create([opened, location] { *opened = LiveArchiveRecording::Open(location); }));
+  connect(opener_.get(), &QThread::finished, this, [this, opened, choice, address] {
+    opening_ = false;
+    UpdateCommands();
+    if (std::exchange(openingCancelled_, false)) return;
+    if (!opened->storage) return ShowStatus(opened->refusal);
+    archive_.Adopt(choice, std::move(opened->storage));
+    StartLink(choice, address);
+  });
+  opening_ = true;
+  openingCancelled_ = false;
+  UpdateCommands();
+  ShowStatus(OpeningArchiveText(location));
+  opener_->start();
+}
+
+void TncCommands::StartLink(const TncChoice& choice, const TncAddress& address) {
+  if (!StartSession(choice, address)) return;
   form_.BeginLiveView();
   shownStatus_.clear();
-  link_->Start(*address);
+  link_->Start(address);
   refresh_.start();
   UpdateCommands();
 }
 
 void TncCommands::DisconnectTnc() {
+  // An archive still being opened: the link will not start.
+  if (opening_) openingCancelled_ = true;
   if (!session_.IsLive()) return;
   EndSession();
   refresh_.stop();
@@ -145,17 +188,9 @@ TncChoice TncCommands::RememberedChoice() const {
                    RememberedArchiveChoice(settings)};
 }
 
-// The folder is made when it is missing; the recording is a new file in it, and goes into the
-// archive too when one was chosen.
+// The recording is a new file in the folder, and goes into the archive too when one was chosen
+// (opened before).
 bool TncCommands::StartSession(const TncChoice& choice, const TncAddress& address) {
-  if (!QDir().mkpath(choice.folder)) {
-    ShowStatus(NotWrittenText(Utf8(choice.folder) + ": the folder cannot be created"));
-    return false;
-  }
-  if (const auto refused = archive_.Prepare(choice)) {
-    ShowStatus(*refused);
-    return false;
-  }
   const std::int64_t now = QDateTime::currentSecsSinceEpoch();
   const WriteOutcome started = session_.StartLive(Utf8(choice.folder), now);
   if (!started.ok) {
@@ -194,7 +229,7 @@ void TncCommands::ShowStatus(const std::string& text) {
 void TncCommands::UpdateCommands() {
   const bool live = session_.IsLive();
   const bool waiting = link_->CanReconnectNow();
-  connect_->setEnabled(!live);
+  connect_->setEnabled(!live && !opening_);
   reconnect_->setEnabled(waiting);
   disconnect_->setEnabled(live);
   if (reconnectButton_->isHidden() != waiting) return;

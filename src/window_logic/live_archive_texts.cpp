@@ -26,6 +26,10 @@ bool IsStationName(std::string_view name) {
   });
 }
 
+std::string OpeningArchiveText(std::string_view location) {
+  return "opening the archive " + LocationWithoutPassword(location) + "\u2026";
+}
+
 std::string LiveArchiveStatusText(std::string_view linkText,
                                   const std::optional<RecorderTally>& tally,
                                   std::string_view location) {

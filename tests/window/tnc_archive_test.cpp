@@ -159,8 +159,9 @@ class TncArchiveTest : public QObject, private testing::WindowFixture {
     QVERIFY(tnc.listen(QHostAddress::LocalHost));
     ConnectTo(tnc.serverPort(), TncArchiveChoice{true, location, kStation});
 
+    // A server is opened in a thread of its own: its answer comes later.
+    QTRY_VERIFY(Connect()->isEnabled());
     QVERIFY(!session->IsLive());
-    QVERIFY(Connect()->isEnabled());
     QCOMPARE(session->InputPath(), std::string());
     QCOMPARE(QDir(folder->path()).entryList({"*.kss"}, QDir::Files), QStringList());
     QVERIFY(!tnc.hasPendingConnections());
@@ -174,6 +175,28 @@ class TncArchiveTest : public QObject, private testing::WindowFixture {
     dialogs->tncAnswer.reset();
     Connect()->trigger();
     QCOMPARE(dialogs->tncProposals.back().archive.location, shown);
+  }
+
+  // A server that takes what it is sent and never answers holds libpq until its connect
+  // timeout: the window goes on meanwhile, says what it waits for, and then why it gave up.
+  void aServerThatDoesNotAnswerLeavesTheWindowGoingOn() {
+    QTcpServer silent;  // the system completes the connection; nobody ever reads or answers
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QString location =
+        QStringLiteral("postgresql://kim@127.0.0.1:%1/korvenix?connect_timeout=2")
+            .arg(silent.serverPort());
+    QTcpServer tnc;
+    QVERIFY(tnc.listen(QHostAddress::LocalHost));
+    ConnectTo(tnc.serverPort(), TncArchiveChoice{true, location, kStation});
+
+    QCOMPARE(w().Text4()->FullText(), "opening the archive " + location + "\u2026");
+    QVERIFY(!Connect()->isEnabled());
+    QVERIFY(!session->IsLive());
+    QTRY_VERIFY_WITH_TIMEOUT(Connect()->isEnabled(), 10000);
+    QVERIFY2(w().Text4()->FullText().startsWith(location + ": "),
+             qPrintable(w().Text4()->FullText()));
+    QVERIFY(!session->IsLive());
+    QVERIFY(!tnc.hasPendingConnections());
   }
 
   void theDialogOffersConnectOnlyForAnArchiveAndAStation_data() {

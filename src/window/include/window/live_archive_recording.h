@@ -23,9 +23,22 @@ TncArchiveChoice RememberedArchiveChoice(const WindowSettings& settings);
 
 class LiveArchiveRecording {
  public:
+  // An archive opened for a live session, or the status line's text of why it was not.
+  struct Opened {
+    std::unique_ptr<ArchiveStorage> storage;
+    std::string refusal;
+  };
+
+  // The archive the dialog's answer chose, as OpenArchive takes it; empty when it chose none.
+  static std::string LocationOf(const TncChoice& choice);
+  // Opens location for a live session; in any thread (a server may take its connect timeout).
+  static Opened Open(const std::string& location);
+
   // Takes the dialog's answer and opens the archive before the live session starts, so that one
   // that cannot be opened for writing leaves the window as it was; the status line's text then.
   std::optional<std::string> Prepare(const TncChoice& choice);
+  // As Prepare, with the archive that Open gave for the answer's location.
+  void Adopt(const TncChoice& choice, std::unique_ptr<ArchiveStorage> storage);
   // Records the session that StartLive began into the archive that Prepare opened (nothing when
   // none was chosen), which the session then holds.
   void Start(Session& session, const TncAddress& address, std::int64_t startSeconds);

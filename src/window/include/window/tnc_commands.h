@@ -2,7 +2,8 @@
 // File > Connect to TNC…, Reconnect Now and Disconnect over the main window. Connecting asks for
 // the TNC and the recording folder (remembered for the next time), starts a live session recorded
 // in that folder (and into a station archive, when one was chosen; its tally on the status line)
-// as an open command starts a load, and keeps the link to the TNC. The window's
+// as an open command starts a load, and keeps the link to the TNC; a server archive is opened
+// in a thread of its own first, the window going on meanwhile. The window's
 // records, dump, chart and status line are refreshed at most five times a second, and only when
 // something changed. While the link waits to try again, Reconnect Now (in the menu, and as a
 // button at the end of the status line) tries at once. Disconnect, an open command, closing the
@@ -10,7 +11,9 @@
 // the records stay in the window; a session whose link never connected leaves no recording.
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include <QObject>
 #include <QString>
@@ -23,6 +26,7 @@
 
 class QAction;
 class QLineEdit;
+class QThread;
 class QToolButton;
 
 namespace korvenix {
@@ -50,6 +54,9 @@ class TncCommands : public QObject {
 
  private:
   TncChoice RememberedChoice() const;
+  void OpenArchiveThenConnect(const TncChoice& choice, const TncAddress& address,
+                              const std::string& location);
+  void StartLink(const TncChoice& choice, const TncAddress& address);
   bool StartSession(const TncChoice& choice, const TncAddress& address);
   void Refresh();
   void ShowLinkStatus();
@@ -68,7 +75,10 @@ class TncCommands : public QObject {
   QLineEdit* statusLine_;
   QToolButton* reconnectButton_;
   LiveArchiveRecording archive_;
-  QString shownStatus_;  // the link's last text on the status line
+  std::unique_ptr<QThread> opener_;  // opens a server archive while the window goes on
+  bool opening_ = false;             // until it has, the link waits
+  bool openingCancelled_ = false;    // and then does not start
+  QString shownStatus_;              // the link's last text on the status line
 };
 
 // The address of a dialog's answer; nothing for a port outside 1..65535 or a host that makes no

@@ -18,6 +18,10 @@ inline constexpr std::string_view kDefaultStation = "local";
 // Whether name may name the station: not empty, no control characters (as --station takes it).
 bool IsStationName(std::string_view name);
 
+// The status line while a server archive is being opened for the session, before the link
+// starts: "opening the archive <location>…".
+std::string OpeningArchiveText(std::string_view location);
+
 // The status line while the link is up: the link's text, then the recording's tally:
 // "connected to HOST:PORT: 5 packets; archive: 42 frames committed", with ", 12 waiting:
 // <why>" while frames wait for a busy or unreachable archive and ", 300 spilled into <path>" once
