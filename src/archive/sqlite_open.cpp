@@ -142,6 +142,9 @@ std::unique_ptr<ArchiveStorage> OpenSqliteArchive(const std::string& path,
     std::unique_ptr<SQLite::Database> db = OpenDatabase(path, exists, options.write);
     sqlite3_busy_handler(db->getHandle(), OnBusy, wait.get());
     sqlite3_progress_handler(db->getHandle(), 10000, OnProgress, wait.get());
+    // A damaged page whose cells reach past its end is refused when it is read, instead of read
+    // on into the memory after it (values and errors that differ from one read to the next).
+    db->exec("PRAGMA cell_size_check = ON");
     // Nothing is written before the file is known to be an archive.
     const int format = CheckFormat(*db, path, !exists);
     if (options.write) {

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "archive/archive_tables.h"
@@ -200,34 +201,66 @@ TEST_F(ArchiveFaults, ATruncatedOrDamagedArchiveIsSaidSoAndNeverCrashes) {
   }
 }
 
-// Rows that point nowhere or lack a value (another program changed the file) are damage too:
-// said so, never a crash or a made-up value.
+// The first cell of a table's first page pointed at the page's last bytes, so that the cell
+// reaches past the page's end (another program's stray write).
+void PointACellPastItsPage(const std::string& path, const char* table) {
+  Sql(path, "PRAGMA wal_checkpoint(TRUNCATE)");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  const std::string sql =
+      std::string("SELECT rootpage, (SELECT page_size FROM pragma_page_size) ") +
+      "FROM sqlite_master WHERE name = '" + table + "'";
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+  const auto page = static_cast<std::size_t>(sqlite3_column_int(query, 0));
+  const auto pageSize = static_cast<std::size_t>(sqlite3_column_int(query, 1));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  std::string file = ReadWholeFile(path);
+  const std::size_t start = (page - 1) * pageSize;
+  const std::size_t header = file[start] == '\x0D' ? 8 : 12;  // a leaf's header, an inner page's
+  const std::size_t cell = pageSize - 3;
+  file[start + header] = static_cast<char>(cell >> 8);
+  file[start + header + 1] = static_cast<char>(cell & 0xFF);
+  WriteWholeFile(path, file);
+}
+
+// Rows that point nowhere or lack a value, and pages whose cells reach past their end (another
+// program changed the file) are damage too: said so, never a crash or a made-up value.
 TEST_F(ArchiveFaults, RowsThatPointNowhereOrLackAValueAreDamage) {
+  const auto csv = [](ArchiveStorage& storage) {
+    std::ostringstream out;
+    WriteCsv(out, ArchiveRecords(storage, {}), '.');
+  };
   const struct {
     const char* name;
-    std::vector<std::string> sql;
-    void (*read)(ArchiveStorage&);
+    std::function<void(const std::string&)> damage;
+    std::function<void(ArchiveStorage&)> read;
   } cases[] = {
       {"a copy of a station the archive does not list",
-       {"DELETE FROM stations"},
+       [](const std::string& path) { Sql(path, "DELETE FROM stations"); },
        [](ArchiveStorage& storage) {
          std::ostringstream passes;
          WritePassTable(passes, storage, {});
        }},
       {"a decoded record without its unit",
-       {"PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
-        "'unit TEXT NOT NULL', 'unit TEXT') WHERE name = 'power'",
-        "UPDATE power SET unit = NULL WHERE record_id = (SELECT min(record_id) FROM power)"},
-       [](ArchiveStorage& storage) {
-         std::ostringstream csv;
-         WriteCsv(csv, ArchiveRecords(storage, {}), '.');
-       }},
+       [](const std::string& path) {
+         Sql(path,
+             "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+             "'unit TEXT NOT NULL', 'unit TEXT') WHERE name = 'power'");
+         Sql(path,
+             "UPDATE power SET unit = NULL WHERE record_id = (SELECT min(record_id) FROM power)");
+       },
+       csv},
+      {"a cell past its page",
+       [](const std::string& path) { PointACellPastItsPage(path, "power"); }, csv},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(ArchivePath());
     Import(PassCopies(20, 5, 1), "lost");
-    for (const std::string& sql : c.sql) Sql(ArchivePath(), sql);
+    c.damage(ArchivePath());
     ArchiveOpenOptions options;
     auto storage = OpenSqliteArchive(ArchivePath(), options);
     try {
