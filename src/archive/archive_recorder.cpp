@@ -39,7 +39,7 @@ void ArchiveRecorder::Add(std::span<const std::uint8_t> frame, std::string_view 
 }
 
 std::optional<std::chrono::steady_clock::time_point> ArchiveRecorder::Due() const {
-  if (held_.empty() && Tally().held == 0) return std::nullopt;
+  if (Tally().held == 0) return std::nullopt;  // in the caller's hands or the thread's
   if (!lastHandOver_) return std::chrono::steady_clock::time_point{};
   return *lastHandOver_ + limits_.commitEvery;
 }

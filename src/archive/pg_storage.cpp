@@ -549,9 +549,9 @@ class PgStorage final : public ArchiveStorage {
         const PgRows rows = db_->Query(sql, params);
         std::vector<DecodedRow> decoded;
         for (int i = 0; i < rows.Count(); ++i) {
-          auto derived = ReadDerived(rows, i, 4, set, channels);
-          if (!derived) throw DamagedArchive(Name(), kRecordWithoutUnit);
-          decoded.push_back(DecodedRow{rows.Int(i, 0), KeyAt(rows, i, 1), std::move(*derived)});
+          decoded.push_back(
+              DecodedRow{rows.Int(i, 0), KeyAt(rows, i, 1),
+                         DecodedOrDamage(ReadDerived(rows, i, 4, set, channels), Name())});
         }
         if (!decoded.empty()) *place = {decoded.back().key, false, true};
         return decoded;

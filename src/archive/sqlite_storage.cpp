@@ -589,12 +589,10 @@ class SqliteStorage final : public ArchiveStorage {
       return MakeCursor<DecodedRow>(
           std::move(query),
           [set, channels = std::move(channels), path = path_](const SQLite::Statement& row) {
-            auto derived = ReadDerived(row, 4, set, channels);
-            if (!derived) throw DamagedArchive(path, kRecordWithoutUnit);
             return DecodedRow{row.getColumn(0).getInt64(),
                               {row.getColumn(1).getInt64(), row.getColumn(2).getInt64(),
                                row.getColumn(3).getInt64()},
-                              std::move(*derived)};
+                              DecodedOrDamage(ReadDerived(row, 4, set, channels), path)};
           },
           path_);
     });

@@ -1,20 +1,29 @@
 #pragma once
 // SQL that both storage back ends send alike: the timeline's order and the columns of records and
-// of the decoded sets.
+// of the decoded sets, and how both read a decoded set's row.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "archive/archive_error.h"
 #include "archive/archive_types.h"
 
 namespace korvenix {
 
-// A row of a set's table without its unit: what a damaged archive can hold.
-inline constexpr char kRecordWithoutUnit[] = "a decoded record without its unit";
 inline constexpr char kKeyOrder[] = " ORDER BY r.t, r.seq, r.frame_hash";
 inline constexpr char kKeyOrderDescending[] = " ORDER BY r.t DESC, r.seq DESC, r.frame_hash DESC";
+// A row read from a set's table itself (not through a LEFT JOIN): one without its unit is what a
+// damaged archive at location can hold.
+inline DerivedRecord DecodedOrDamage(std::optional<DerivedRecord> derived,
+                                     std::string_view location) {
+  if (!derived) throw DamagedArchive(location, "a decoded record without its unit");
+  return std::move(*derived);
+}
+
 inline constexpr char kRecordColumns[] = "r.id, r.frame_hash, r.frame, r.t, r.seq, r.last_t";
 inline constexpr int kRecordColumnCount = 6;
 

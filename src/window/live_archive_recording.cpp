@@ -42,11 +42,8 @@ LiveArchiveRecording::Opened LiveArchiveRecording::Open(const std::string& locat
 std::optional<std::string> LiveArchiveRecording::Prepare(const TncChoice& choice) {
   const std::string location = LocationOf(choice);
   Opened opened = location.empty() ? Opened{} : Open(location);
-  if (!opened.refusal.empty()) {
-    Adopt(TncChoice{}, nullptr);
-    return opened.refusal;
-  }
   Adopt(choice, std::move(opened.storage));
+  if (!opened.refusal.empty()) return opened.refusal;
   return std::nullopt;
 }
 
