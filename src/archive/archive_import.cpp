@@ -21,34 +21,6 @@ std::int64_t DayOf(std::int64_t t) {
   return t >= 0 ? t / kSecondsPerDay : (t - kSecondsPerDay + 1) / kSecondsPerDay;
 }
 
-// The least and greatest value of each channel of a day, and how many.
-struct DayRollups {
-  std::array<Rollup, kChannelCount> channels{};
-
-  void Add(const DerivedRecord& derived, std::int64_t t) {
-    const detail::StoredRecord stored = StoredFromDecoded(DecodedRow{0, {t, 0, 0}, derived});
-    const Record record(stored);
-    const ChannelSpan span = ChannelsOf(derived.set);
-    for (int channel = span.first; channel <= span.last; ++channel) {
-      Rollup& rollup = channels[static_cast<std::size_t>(channel)];
-      const double value = record.Value(channel);
-      rollup.min = rollup.count == 0 ? value : std::min(rollup.min, value);
-      rollup.max = rollup.count == 0 ? value : std::max(rollup.max, value);
-      ++rollup.count;
-    }
-  }
-
-  void AppendTo(std::vector<Rollup>& out, std::int64_t day) const {
-    for (int channel = 0; channel < kChannelCount; ++channel) {
-      Rollup rollup = channels[static_cast<std::size_t>(channel)];
-      if (rollup.count == 0) continue;
-      rollup.channel = channel;
-      rollup.day = day;
-      out.push_back(rollup);
-    }
-  }
-};
-
 bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
@@ -90,6 +62,34 @@ struct ArchiveImport::Pending {
 
 // What must be decoded again, and the decoding at the timeline's end while records only extend it.
 struct ArchiveImport::Dirty {
+  // The least and greatest value of each channel of a day, and how many.
+  struct DayRollups {
+    std::array<Rollup, kChannelCount> channels{};
+
+    void Add(const DerivedRecord& derived, std::int64_t t) {
+      const detail::StoredRecord stored = StoredFromDecoded(DecodedRow{0, {t, 0, 0}, derived});
+      const Record record(stored);
+      const ChannelSpan span = ChannelsOf(derived.set);
+      for (int channel = span.first; channel <= span.last; ++channel) {
+        Rollup& rollup = channels[static_cast<std::size_t>(channel)];
+        const double value = record.Value(channel);
+        rollup.min = rollup.count == 0 ? value : std::min(rollup.min, value);
+        rollup.max = rollup.count == 0 ? value : std::max(rollup.max, value);
+        ++rollup.count;
+      }
+    }
+
+    void AppendTo(std::vector<Rollup>& out, std::int64_t day) const {
+      for (int channel = 0; channel < kChannelCount; ++channel) {
+        Rollup rollup = channels[static_cast<std::size_t>(channel)];
+        if (rollup.count == 0) continue;
+        rollup.channel = channel;
+        rollup.day = day;
+        out.push_back(rollup);
+      }
+    }
+  };
+
   std::set<TimelineKey> keys;
   bool overflow = false;  // too many keys: everything from the least to the greatest
   TimelineKey least{std::numeric_limits<std::int64_t>::max(), 0, 0};
@@ -381,7 +381,7 @@ void ArchiveImport::RecomputeDays() {
   std::vector<std::int64_t> days(dirty.days.begin(), dirty.days.end());
   dirty.days.clear();
   for (const std::int64_t day : days) {
-    DayRollups rollups;
+    Dirty::DayRollups rollups;
     const TimeRange range{day * kSecondsPerDay, (day + 1) * kSecondsPerDay};
     for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
       auto rows = storage_.Decoded(set, range, 0, {});

@@ -8,12 +8,11 @@
 
 #include "archive/archive_error.h"
 #include "capture/utc_time.h"
+#include "export/line_end.h"
 #include "export/record_list.h"
 
 namespace korvenix {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 std::string TimeText(std::int64_t t) {
   return FormatCivilTime(CivilFromUnixSeconds(t));

@@ -3,7 +3,6 @@
 namespace korvenix {
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kDaysPerEra = 146097;  // 400 Gregorian years
 constexpr std::int64_t kDaysFromYear0ToEpoch = 719468;
 

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "decoding/value_format.h"
+#include "export/line_end.h"
 
 namespace korvenix {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 void WriteLine(std::ostream& out, const std::string& line) {
   out.write(line.data(), static_cast<std::streamsize>(line.size()));

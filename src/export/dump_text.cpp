@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "export/line_end.h"
+
 namespace korvenix {
 
 void WriteDump(std::ostream& out, const DumpLog& dump) {
@@ -9,7 +11,7 @@ void WriteDump(std::ostream& out, const DumpLog& dump) {
   for (std::size_t i = 0; i < dump.LineCount(); ++i) {
     line.clear();
     dump.AppendLine(i, line);
-    line += "\r\n";
+    line += kLineEnd;
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
@@ -18,7 +20,7 @@ void DumpWriter::Add(DumpStyle style, std::span<const std::uint8_t> bytes,
                      std::uint64_t moreBytes) {
   line_.clear();
   AppendDumpLine(line_, style, bytes, moreBytes);
-  line_ += "\r\n";
+  line_ += kLineEnd;
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "export/line_end.h"
+
 namespace korvenix {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 bool KeptAsIs(unsigned char c) {
   return c >= 0x20 && c <= 0x7E && c != '\\' && c != ';';

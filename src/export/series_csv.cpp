@@ -5,12 +5,11 @@
 #include <optional>
 
 #include "decoding/value_format.h"
+#include "export/line_end.h"
 #include "export/record_list.h"
 
 namespace korvenix {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 void AppendHeader(std::string& line, std::span<const int> channels) {
   line += "record;time;";

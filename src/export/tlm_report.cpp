@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "decoding/value_format.h"
+#include "export/line_end.h"
 
 namespace korvenix {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kAttribution = "(QX7ZZ)";
 constexpr std::string_view kPairSeparator = " |  ";
 constexpr int kNameWidth = 42;

@@ -22,7 +22,8 @@ int Reserve(int file, off_t size) {
   return errno == EOPNOTSUPP ? 0 : errno;
 }
 
-int WriteAll(int file, const char* bytes, std::size_t count) {
+// Writes all the bytes, resumed after a signal: a copy over a file never stops half way.
+int WriteThrough(int file, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t written = ::write(file, bytes, count);
     if (written < 0) {
@@ -42,7 +43,8 @@ int CopyAll(int from, int to) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;
-    if (const int error = WriteAll(to, buffer.get(), static_cast<std::size_t>(got)); error != 0) {
+    if (const int error = WriteThrough(to, buffer.get(), static_cast<std::size_t>(got));
+        error != 0) {
       return error;
     }
     at += got;

@@ -2,15 +2,10 @@
 
 #include <ctime>
 
+#include "stop_signal_set.h"
+
 namespace korvenix {
 namespace {
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-bool IsIgnored(int signal) {
-  struct sigaction current {};
-  return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
 
 // A pending held signal, or 0; never waits.
 int TakePending(const sigset_t& held) {
@@ -25,7 +20,7 @@ StopSignalHold::StopSignalHold() {
   sigemptyset(&held_);
   // Linux keeps a blocked signal pending even when it is ignored; nohup's SIGHUP must not count.
   for (const int signal : kStopSignals) {
-    if (!IsIgnored(signal)) sigaddset(&held_, signal);
+    if (!IsIgnoredSignal(signal)) sigaddset(&held_, signal);
   }
   ::pthread_sigmask(SIG_BLOCK, &held_, &previous_);
 }

@@ -1,13 +1,11 @@
 #include "io/stop_signals.h"
 
-#include <signal.h>
-
 #include <atomic>
+
+#include "stop_signal_set.h"
 
 namespace korvenix {
 namespace {
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A signal handler may only touch lock-free atomics.
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -18,12 +16,12 @@ void NoteStopSignal(int signal) {
   firstStopSignal.compare_exchange_strong(none, signal);
 }
 
-bool IsIgnored(int signal) {
+}  // namespace
+
+bool IsIgnoredSignal(int signal) {
   struct sigaction current {};
   return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
-
-}  // namespace
 
 void InstallStopSignalHandlers() {
   struct sigaction action {};
@@ -33,7 +31,7 @@ void InstallStopSignalHandlers() {
   // as timeout(1) and shells send it), and the second must not cut the clean-up short.
   action.sa_flags = 0;
   for (const int signal : kStopSignals) {
-    if (!IsIgnored(signal)) ::sigaction(signal, &action, nullptr);
+    if (!IsIgnoredSignal(signal)) ::sigaction(signal, &action, nullptr);
   }
 }
 

@@ -11,7 +11,8 @@ namespace {
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > 65535) {
+  if (error != std::errc{} || end != text.data() + text.size() || value < 1 ||
+      value > kHighestPort) {
     return std::nullopt;
   }
   return static_cast<std::uint16_t>(value);

@@ -125,3 +125,6 @@ void ArchiveCommands::UpdateCommands() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_archive_commands.cpp"

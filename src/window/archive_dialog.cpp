@@ -345,3 +345,6 @@ void ArchiveDialog::UpdateButtons() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_archive_dialog.cpp"

@@ -59,3 +59,6 @@ void ArchiveWorker::Report(const QString& message) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_archive_worker.cpp"

@@ -544,3 +544,6 @@ void ChannelChart::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_channel_chart.cpp"

@@ -52,3 +52,6 @@ void ChartAnalysis::ShowLimitStates(std::span<TextBox* const, kChannelCount> box
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_chart_analysis.cpp"

@@ -57,3 +57,6 @@ bool ChartChannelPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_chart_channel_picker.cpp"

@@ -65,3 +65,6 @@ void ChartFiles::SaveImage() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_chart_files.cpp"

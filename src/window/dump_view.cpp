@@ -283,3 +283,6 @@ void DumpView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_dump_view.cpp"

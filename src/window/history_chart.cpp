@@ -130,3 +130,6 @@ void HistoryChart::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_history_chart.cpp"

@@ -137,3 +137,6 @@ void HistoryWindow::ShowInfo(const QString& text) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_history_window.cpp"

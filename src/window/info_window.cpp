@@ -176,3 +176,6 @@ void Info::ShowVersion() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_info_window.cpp"

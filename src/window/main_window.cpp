@@ -503,3 +503,6 @@ void Form1::FinishLoad(bool enableScrollBar, const LoadResult& result) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_main_window.cpp"

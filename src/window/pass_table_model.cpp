@@ -49,3 +49,6 @@ QVariant PassTableModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_pass_table_model.cpp"

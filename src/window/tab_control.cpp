@@ -54,3 +54,6 @@ void TabControl::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_tab_control.cpp"

@@ -176,3 +176,6 @@ void ElidingLabel::Elide() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_text_boxes.cpp"

@@ -73,3 +73,6 @@ void TncArchiveFields::ChooseFile() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_tnc_archive_fields.cpp"

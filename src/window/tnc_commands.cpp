@@ -16,6 +16,7 @@
 
 #include "archive/open_archive.h"
 #include "session/link_texts.h"
+#include "session/tnc_address.h"
 #include "window/live_archive_recording.h"
 #include "window/main_window.h"
 #include "window/qt_text.h"
@@ -30,7 +31,6 @@ const char* const kHostKey = "tnc/host";
 const char* const kPortKey = "tnc/port";
 const char* const kFolderKey = "tnc/folder";
 const char* const kDefaultHost = "127.0.0.1";
-constexpr int kHighestPort = 65535;
 
 void Remember(WindowSettings& settings, const TncChoice& choice) {
   settings.SetValue(kHostKey, choice.host);
@@ -252,3 +252,6 @@ void TncCommands::EndSession() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_tnc_commands.cpp"

@@ -17,7 +17,6 @@
 namespace korvenix {
 namespace {
 
-constexpr int kHighestPort = 65535;
 constexpr int kLeastFolderCharacters = 40;
 
 bool IsUsableHost(const QString& host, int port) {
@@ -99,3 +98,6 @@ void TncDialog::UpdateOk() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_tnc_dialog.cpp"

@@ -155,3 +155,6 @@ void TncSocketLink::Receive() {
 }
 
 }  // namespace korvenix
+
+// The meta-object code of the header's classes, compiled with the rest of this file.
+#include "window/moc_tnc_link.cpp"

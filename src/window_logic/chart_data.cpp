@@ -1,14 +1,11 @@
 #include "window_logic/chart_data.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "capture/utc_time.h"
 
 namespace korvenix {
 namespace {
-
-constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
 
 ChartRecords BuildRecords(const RecordStore& store, RecordSet set) {
   const int count = store.Count(set);
@@ -23,7 +20,7 @@ ChartRecords BuildRecords(const RecordStore& store, RecordSet set) {
     records.timeTexts.emplace_back(time);
     records.labels.push_back(ChartRowLabel(time, r));
     records.utcSeconds.push_back(civil ? static_cast<double>(UnixSecondsFromCivil(*civil))
-                                       : kNoTime);
+                                       : kChartGap);
   }
   return records;
 }
@@ -93,7 +90,7 @@ ChartData ChartDataOfSeries(ChartSeries series) {
   data.lines.push_back(std::move(line));
   data.power.labels = std::move(series.labels);
   data.power.timeTexts.resize(data.power.labels.size());
-  data.power.utcSeconds.assign(data.power.labels.size(), kNoTime);
+  data.power.utcSeconds.assign(data.power.labels.size(), kChartGap);
   data.power.unreadableTimes = data.power.Count();
   return data;
 }

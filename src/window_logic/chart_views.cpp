@@ -11,8 +11,7 @@
 namespace korvenix {
 namespace {
 
-constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-constexpr double kSecondsPerDay = 86400;
+constexpr double kDay = kSecondsPerDay;
 constexpr double kLimitReach = 10;  // times the data's size, see LimitNearData
 // Far enough for any record (about 3000 years either side of 1970), near enough for int64.
 constexpr double kLatestTick = 1e11;
@@ -78,7 +77,7 @@ std::vector<TimePoint> TimeViewPoints(const ChartData& data, const ChartLine& li
   broken.reserve(points.size() + points.size() / 16);
   for (const TimePoint& point : points) {
     if (!broken.empty() && point.seconds - broken.back().seconds > kTimeGapSeconds) {
-      broken.push_back({(broken.back().seconds + point.seconds) / 2, kNoValue});
+      broken.push_back({(broken.back().seconds + point.seconds) / 2, kChartGap});
     }
     broken.push_back(point);
   }
@@ -178,7 +177,7 @@ double UtcTickStep(double rangeSeconds, int maxTicks) {
   }
   for (double days = 1;; days *= 10) {
     for (const double factor : {1.0, 2.0, 5.0}) {
-      const double step = days * factor * kSecondsPerDay;
+      const double step = days * factor * kDay;
       if (rangeSeconds / step <= most || step >= kLatestTick) return step;
     }
   }
@@ -190,7 +189,7 @@ std::vector<std::string> UtcTickLabels(std::span<const double> ticks, double ste
   std::string previousDate;
   for (const double tick : ticks) {
     const std::string date = DateOf(tick);
-    if (step >= kSecondsPerDay) {
+    if (step >= kDay) {
       labels.push_back(date);
       continue;
     }

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "decoding/channel_table.h"
 #include "decoding/value_format.h"
 #include "window_logic/archive_texts.h"
+#include "window_logic/chart_data.h"
 
 namespace korvenix {
 namespace {
 
-constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr double kViewMarginShare = 0.02;
 constexpr double kSmallestViewMargin = 30;
 constexpr int kSidesPerView = 1;  // views read beside the one shown, on either side
@@ -40,8 +39,8 @@ HistoryBand BandOf(const History& history) {
     if (previous &&
         start - ColumnStart(history, *previous + 1) > static_cast<double>(kPassGapSeconds)) {
       band.keys.push_back(start);
-      band.lows.push_back(kNoValue);
-      band.highs.push_back(kNoValue);
+      band.lows.push_back(kChartGap);
+      band.highs.push_back(kChartGap);
     }
     for (const double key : {start, ColumnStart(history, i + 1)}) {
       band.keys.push_back(key);

@@ -24,7 +24,7 @@ using testing::InChildProcess;
 using testing::RandomText;
 using testing::TempFolder;
 
-const std::string kPrevious = "previous export\r\n";
+const std::string kPreviousExport = "previous export\r\n";
 
 enum class Destination { kFile, kLinkedFile, kDevice, kStandardOutput };
 
@@ -90,7 +90,7 @@ TEST(InterruptedWriteTest, StopsAtTheNextFlushAndKeepsThePreviousFile) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
     const TempFolder devices;
-    testing::WriteWholeFile(folder.File("out.csv"), kPrevious);
+    testing::WriteWholeFile(folder.File("out.csv"), kPreviousExport);
     const bool linked = row.destination == Destination::kLinkedFile;
     if (linked) std::filesystem::create_hard_link(folder.File("out.csv"), folder.File("also.csv"));
     const Output output(row.destination, folder, devices);
@@ -105,14 +105,14 @@ TEST(InterruptedWriteTest, StopsAtTheNextFlushAndKeepsThePreviousFile) {
     });
     EXPECT_EQ(report, "failed, interrupted: " + output.path() + ": interrupted by " +
                           row.signalName + " | " + (linked ? "also.csv " : "") +
-                          "out.csv holding " + kPrevious);
+                          "out.csv holding " + kPreviousExport);
   }
 }
 
 TEST(InterruptedWriteTest, AfterAStopNothingIsStartedAnymore) {
   TempFolder folder;
   const std::string target = folder.File("out.csv");
-  testing::WriteWholeFile(target, kPrevious);
+  testing::WriteWholeFile(target, kPreviousExport);
   const std::string report = InChildProcess([&] {
     InstallStopSignalHandlers();
     std::raise(SIGTERM);
@@ -129,7 +129,7 @@ TEST(InterruptedWriteTest, AfterAStopNothingIsStartedAnymore) {
   EXPECT_EQ(report, "failed, interrupted: " + target +
                         ": interrupted by SIGTERM | failed, interrupted: standard output: "
                         "interrupted by SIGTERM | built: no | out.csv holding " +
-                        kPrevious);
+                        kPreviousExport);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> PowerFrame(int sequence) {
   return frame;
 }
 
-class TncLinkTest : public testing::Test {
+class TncLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session.StartLive("", kUtc).ok); }
 

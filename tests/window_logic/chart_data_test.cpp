@@ -5,15 +5,16 @@
 #include <cmath>
 
 #include "support/store_fill.h"
+#include "test_channels.h"
 
 namespace korvenix {
 namespace {
 
 using testing::AppendRecord;
 
-constexpr int kCounter = 0;   // CMD_CNT (count), power
-constexpr int kBus = 24;      // 5VBUS_V (V), power, 0.005317 x
-constexpr int kMonitor = 83;  // SYS_5V_VMON (V), telemetry, raw
+using testing::kBus;
+using testing::kCounter;
+using testing::kMonitor;
 
 TEST(BuildChartData, EachLineOverItsOwnSetWithTheSetsTimes) {
   RecordStore store(8);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/store_fill.h"
+#include "test_channels.h"
 #include "window_logic/image_format.h"
 
 namespace korvenix {
@@ -12,9 +13,10 @@ namespace {
 
 using testing::AppendRecord;
 
-constexpr int kCounter = 0;           // CMD_CNT (count), power, integer
-constexpr int kBus = 24;              // 5VBUS_V (V), power, 0.005317 x, two decimals
-constexpr int kMonitor = 83;          // SYS_5V_VMON (V), telemetry, raw, two decimals
+using testing::kBus;
+using testing::kCounter;
+using testing::kMonitor;
+
 constexpr double kNine = 1458205200;  // 2016-03-17 09:00:00 UTC
 
 // Power records 1..6 over two passes, one record without a time; telemetry records 1..2.

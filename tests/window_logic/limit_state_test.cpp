@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "support/store_fill.h"
+#include "test_channels.h"
 
 namespace korvenix {
 namespace {
 
-constexpr int kSa2V = 19;       // power, two decimals
-constexpr int kCommands = 120;  // CMD_CNT of the telemetry packet, integer
-constexpr int kMonitor = 83;    // SYS_5V_VMON, telemetry, raw, two decimals
+using testing::kCommands;
+using testing::kMonitor;
+using testing::kSa2V;
 
 const ChannelLimits kVoltage{4.6, 4.8, 5.4, 5.6};
 const ChannelLimits kCount{std::nullopt, std::nullopt, 100, std::nullopt};

@@ -11,7 +11,6 @@
 namespace korvenix {
 namespace {
 
-constexpr std::string_view kProgram = "korvenix-decode: ";
 constexpr double kDefaultWaitSeconds = 600;
 
 std::string Escaped(std::string_view text) {

@@ -11,8 +11,6 @@
 namespace korvenix {
 namespace {
 
-constexpr std::string_view kProgram = "korvenix-decode: ";
-
 // Reports a failed write; an empty path means "not asked for".
 bool Written(const std::string& path, const WriteOutcome& outcome, std::ostream& err) {
   if (path.empty() || outcome.ok) return true;

@@ -11,7 +11,10 @@
 
 namespace korvenix {
 
-// What the file and the live runs share.
+// What the file, archive and live runs share.
+
+// What every message of the decoder on err begins with.
+inline constexpr std::string_view kProgram = "korvenix-decode: ";
 
 // The session of a run: the user's decimal separator, "-" for standard input and output, and
 // no dump kept in memory: ReadAndDump streams it into its file.

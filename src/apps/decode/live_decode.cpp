@@ -20,7 +20,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::string_view kProgram = "korvenix-decode: ";
 // The longest single wait when the link asks for no time; a stop still ends it at once.
 constexpr milliseconds kLongestWait{3'600'000};
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "capture/utc_time.h"
 #include "decoding/channel_table.h"
 #include "decoding/record_store.h"
 
 namespace korvenix {
 
 inline constexpr std::int64_t kCopyWindowSeconds = 30;
-inline constexpr std::int64_t kSecondsPerDay = 86400;
 // Records further apart than this belong to different passes.
 inline constexpr std::int64_t kPassGapSeconds = 600;
 

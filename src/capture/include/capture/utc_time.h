@@ -9,6 +9,8 @@
 
 namespace korvenix {
 
+inline constexpr std::int64_t kSecondsPerDay = 86400;
+
 struct CivilTime {
   int year = 1970;
   int month = 1;  // 1..12

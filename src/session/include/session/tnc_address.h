@@ -12,6 +12,7 @@
 namespace korvenix {
 
 inline constexpr std::uint16_t kDefaultKissPort = 8001;
+inline constexpr int kHighestPort = 65535;
 
 struct TncAddress {
   std::string host;  // a name, an IPv4 address, or an IPv6 address without brackets

@@ -3,6 +3,7 @@
 // channels, each over the records of its own set, and those records' time texts, row labels and
 // UTC times. Which channels may share the chart is decided here too.
 
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 namespace korvenix {
 
 inline constexpr int kMostChartChannels = 6;
+// What a chart's value or time holds where there is none: a gap, where the line is broken.
+inline constexpr double kChartGap = std::numeric_limits<double>::quiet_NaN();
 
 // The records of one set as the chart places them; record r at index r - 1.
 struct ChartRecords {
