@@ -7,5 +7,8 @@ function(korvenix_automoc target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/moc_without_include_folders.sh.in ${wrapper} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
-  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${wrapper})
+  # The moc reads only the target's own headers, so it need not wait for the libraries the target
+  # links: its files then compile beside them instead of after them.
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${wrapper}
+                                             AUTOGEN_ORIGIN_DEPENDS OFF)
 endfunction()
