@@ -3,18 +3,18 @@
 #include <chrono>
 #include <thread>
 
-#include "pg_schema.h"
 #include "archive/server_location.h"
+#include "pg_schema.h"
 
 namespace korvenix {
 namespace {
 
-struct Wording {
+struct PgWording {
   ArchiveErrorKind kind;
   const char* text;
 };
 
-Wording WordingOf(const PgFailure& failure) {
+PgWording WordingOf(const PgFailure& failure) {
   const std::string_view state = failure.sqlState;
   if (failure.broken || state.starts_with("08") || state.starts_with("57P") ||
       state.starts_with("28") || state == "3D000") {
@@ -39,7 +39,7 @@ constexpr char kLockSql[] = "SELECT pg_try_advisory_xact_lock(1264998450, hashte
 }  // namespace
 
 ArchiveError PgArchiveError(const PgArchiveName& archive, const PgFailure& failure) {
-  const Wording wording = WordingOf(failure);
+  const PgWording wording = WordingOf(failure);
   std::string message = archive.name + ": ";
   if (wording.text != nullptr) {
     message += wording.text;

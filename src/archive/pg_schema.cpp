@@ -17,7 +17,7 @@ std::string ColumnType(FieldWidth width) {
   }
 }
 
-std::string SetTableSql(RecordSet set) {
+std::string PgSetTableSql(RecordSet set) {
   std::string sql = "CREATE TABLE " + std::string(SetTableName(set)) +
                     " (\n  record_id bigint PRIMARY KEY,\n  unit text NOT NULL,\n  rtc bytea";
   const ChannelSpan span = ChannelsOf(set);
@@ -47,7 +47,7 @@ std::string ValueColumns(RecordSet set, bool qualified) {
   return sql;
 }
 
-std::string ValuesViewSql(RecordSet set) {
+std::string PgValuesViewSql(RecordSet set) {
   const std::string table(SetTableName(set));
   return "CREATE VIEW " + table + "_values AS SELECT d.record_id, r.t, " + kInstant +
          " AS time, d.unit" + ValueColumns(set, false) + "\nFROM " + table +
@@ -56,7 +56,7 @@ std::string ValuesViewSql(RecordSet set) {
 
 // Both sets in one view, every channel a column of its own: the set's name before the names
 // both sets use (power_CMD_CNT, telemetry_CMD_CNT); the other set's columns are NULL.
-std::string DecodedValuesViewSql() {
+std::string PgDecodedValuesViewSql() {
   std::string sql = "CREATE VIEW decoded_values AS\n";
   for (const RecordSet set : {RecordSet::kPower, RecordSet::kTelemetry}) {
     const std::string table(SetTableName(set));
@@ -125,12 +125,12 @@ CREATE TABLE rollups (
   max double precision NOT NULL,
   PRIMARY KEY (channel, day));
 )sql";
-  tables += SetTableSql(RecordSet::kPower);
-  tables += SetTableSql(RecordSet::kTelemetry);
+  tables += PgSetTableSql(RecordSet::kPower);
+  tables += PgSetTableSql(RecordSet::kTelemetry);
   // No index on the instant: an import pays for every index, and a range of t (which
   // records_by_time serves) is what dashboards ask for (docs/archive.md).
-  const std::string views = ValuesViewSql(RecordSet::kPower) +
-                            ValuesViewSql(RecordSet::kTelemetry) + DecodedValuesViewSql();
+  const std::string views = PgValuesViewSql(RecordSet::kPower) +
+                            PgValuesViewSql(RecordSet::kTelemetry) + PgDecodedValuesViewSql();
   return {tables, views};
 }
 

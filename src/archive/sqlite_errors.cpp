@@ -7,12 +7,12 @@
 namespace korvenix {
 namespace {
 
-struct Wording {
+struct SqliteWording {
   ArchiveErrorKind kind;
   const char* text;
 };
 
-Wording WordingOf(int code) {
+SqliteWording WordingOf(int code) {
   switch (code & 0xFF) {
     case SQLITE_FULL:
       return {ArchiveErrorKind::kFull,
@@ -42,7 +42,7 @@ ArchiveError SqliteArchiveError(const std::string& path, const SQLite::Exception
   // only that the write failed.
   const bool noSpace = systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT ||
                        error.getExtendedErrorCode() == SQLITE_IOERR_WRITE;
-  const Wording wording = noSpace ? WordingOf(SQLITE_FULL) : WordingOf(error.getErrorCode());
+  const SqliteWording wording = noSpace ? WordingOf(SQLITE_FULL) : WordingOf(error.getErrorCode());
   std::string message = path + ": ";
   if (wording.text != nullptr) {
     message += wording.text;

@@ -6,7 +6,7 @@
 namespace korvenix {
 namespace {
 
-std::string SetTableSql(RecordSet set) {
+std::string SqliteSetTableSql(RecordSet set) {
   std::string sql = "CREATE TABLE " + std::string(SetTableName(set)) +
                     " (\n  record_id INTEGER PRIMARY KEY REFERENCES records(id),\n"
                     "  unit TEXT NOT NULL,\n  rtc BLOB";
@@ -17,7 +17,7 @@ std::string SetTableSql(RecordSet set) {
   return sql + ");\n";
 }
 
-std::string ValuesViewSql(RecordSet set) {
+std::string SqliteValuesViewSql(RecordSet set) {
   const std::string table(SetTableName(set));
   std::string sql = "CREATE VIEW " + table +
                     "_values AS SELECT d.record_id, r.t, datetime(r.t, 'unixepoch') AS time, "
@@ -72,9 +72,10 @@ CREATE TABLE rollups (
   max REAL NOT NULL,
   PRIMARY KEY (channel, day)) WITHOUT ROWID;
 )sql";
-  tables += SetTableSql(RecordSet::kPower);
-  tables += SetTableSql(RecordSet::kTelemetry);
-  return {tables, ValuesViewSql(RecordSet::kPower) + ValuesViewSql(RecordSet::kTelemetry)};
+  tables += SqliteSetTableSql(RecordSet::kPower);
+  tables += SqliteSetTableSql(RecordSet::kTelemetry);
+  return {tables,
+          SqliteValuesViewSql(RecordSet::kPower) + SqliteValuesViewSql(RecordSet::kTelemetry)};
 }
 
 }  // namespace korvenix

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "errno_text.h"
 #include "io/stop_signals.h"
 
 namespace korvenix {
@@ -30,7 +31,7 @@ WriteOutcome Failure(const std::string& path, const std::string& reason) {
 }
 
 WriteOutcome Failure(const std::string& path, int error) {
-  return Failure(path, std::generic_category().message(error != 0 ? error : EIO));
+  return Failure(path, ErrnoText(error));
 }
 
 WriteOutcome Interrupted(const std::string& path) {

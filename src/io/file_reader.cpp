@@ -8,14 +8,11 @@
 #include <memory>
 #include <system_error>
 
+#include "errno_text.h"
 #include "io/stop_signals.h"
 
 namespace korvenix {
 namespace {
-
-std::string ErrnoText(int code) {
-  return std::generic_category().message(code != 0 ? code : EIO);
-}
 
 ReadOutcome Failure(std::string reason) {
   return ReadOutcome{false, std::move(reason)};

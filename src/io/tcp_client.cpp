@@ -14,6 +14,8 @@
 #include <optional>
 #include <system_error>
 
+#include "errno_text.h"
+
 namespace korvenix {
 namespace {
 
@@ -23,10 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kKeepAliveIdleSeconds = 20;
 constexpr int kKeepAliveIntervalSeconds = 10;
 constexpr int kKeepAliveProbes = 3;
-
-std::string ErrnoText(int code) {
-  return std::generic_category().message(code != 0 ? code : EIO);
-}
 
 enum class Wait : std::uint8_t { kReady, kOver, kStopped, kFailed };
 
