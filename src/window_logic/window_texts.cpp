@@ -31,11 +31,13 @@ std::size_t WholeEnd(std::string_view escaped, std::size_t end) {
   return end;
 }
 
-// Where an escaped text may be cut at or after start.
+// Where an escaped text may be cut at or after start. A backslash and an "x" of the text itself
+// look like an escape too: passing them may land inside the character after them, so the
+// character is passed after the escape.
 std::size_t WholeStart(std::string_view escaped, std::size_t start) {
-  while (start < escaped.size() && IsUtf8Continuation(escaped[start])) ++start;
   const std::size_t escape = escaped.rfind("\\x", start == 0 ? 0 : start - 1);
   if (escape != std::string_view::npos && escape < start && escape + 4 > start) start = escape + 4;
+  while (start < escaped.size() && IsUtf8Continuation(escaped[start])) ++start;
   return std::min(start, escaped.size());
 }
 

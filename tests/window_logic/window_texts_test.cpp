@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "io/message_text.h"
 #include "support/store_fill.h"
 #include "window_logic/record_view.h"
 
@@ -248,6 +249,11 @@ TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
        "\\x1B[aaa", "aaa\\x07"},
       {"escapes can take a short text over the limit", std::string(300, '\x01'), "\\x01\\x01",
        "\\x01\\x01"},
+      // The cut falls on the "x" of a backslash and an "x" of the name, before a character of
+      // four bytes.
+      {"a backslash and an x of the name are no escape to cut after",
+       std::string(2000, 'a') + "\\x\xF0\x9F\x9F\x9B" + std::string(126, '\x01') + "b", "aaa",
+       "\\x01b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +261,11 @@ TEST(StatusText, LongTextsKeepTheirStartAndEnd) {
     EXPECT_LE(shown.size(), kStatusTextLimit);
     EXPECT_TRUE(shown.starts_with(c.start));
     EXPECT_TRUE(shown.ends_with(c.end));
+    for (std::string_view rest = shown; !rest.empty();) {
+      const Utf8Character character = ReadUtf8Character(rest);
+      ASSERT_NE(character.length, 0u) << "no UTF-8 at byte " << shown.size() - rest.size();
+      rest.remove_prefix(character.length);
+    }
     if (c.whole) {
       EXPECT_EQ(shown, c.text);
       continue;
